@@ -1,0 +1,38 @@
+# The README's commands. Everything real lives in CMake and scripts/.
+BUILD      ?= build
+SAN_BUILD  ?= build-san
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure build run test test-fast bench perf fuzz soak clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+
+# The program as build/obrobka, and build/run/ laid out with its files.
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+# Builds and starts the program in build/run/.
+run: build
+	cd $(BUILD)/run && ../obrobka
+
+# Every test: the optimised build, then the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOBROBKA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SAN_BUILD) -j$(JOBS)
+	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The optimised build's tests only, for a quick round while working.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,8 @@
+#include "files/files.h"
+
+namespace obrobka {
+
+void pd() {}
+void pc() {}
+
+}  // namespace obrobka

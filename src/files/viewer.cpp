@@ -1,0 +1,7 @@
+#include "files/files.h"
+
+namespace obrobka {
+
+void read(const char*) {}
+
+}  // namespace obrobka

@@ -1,0 +1,88 @@
+#pragma once
+// The graphics canvas: 640x480 colour numbers 0..15 in memory, with the
+// drawing operations of the old graphics library under their own names.
+// Colour 0 is the background: it shows in the colour set by setbkcolor, so
+// the pixels keep colour numbers and the window maps 0 at display time.
+//
+// Every drawing operation ends in one clipped pixel write; nothing is ever
+// written outside the canvas.
+
+#include <array>
+#include <cstdint>
+
+namespace obrobka {
+
+inline constexpr int canvas_width = 640;
+inline constexpr int canvas_height = 480;
+
+// Drawing settings; initgraph resets them all in one statement.
+struct CanvasSettings {
+    int color = 15;
+    int background = 0;
+    int fill_pattern = 1;  // 1 solid in fill_color, 0 colour 0
+    int fill_color = 15;
+    int line_thickness = 1;
+    int text_size = 1;
+    int position_x = 0;
+    int position_y = 0;
+};
+
+struct Canvas {
+    bool open = false;
+    int result = 0;  // graphresult
+    CanvasSettings settings;
+    std::array<std::uint8_t, canvas_width * canvas_height> pixels{};
+
+    // Raw storage; asserts its bounds.
+    std::uint8_t& at(int x, int y);
+    std::uint8_t at(int x, int y) const;
+};
+
+// The one canvas of the program.
+Canvas& canvas();
+
+// Result codes of graphresult.
+inline constexpr int gr_ok = 0;
+inline constexpr int gr_not_detected = -2;
+
+void initgraph(std::int16_t* driver, std::int16_t* mode, const char* path);
+int graphresult();
+const char* grapherrormsg(int code);
+void closegraph();
+void restorecrtmode();
+int getmaxx();
+int getmaxy();
+
+void setbkcolor(int color);
+int getbkcolor();
+void setcolor(int color);
+int getcolor();
+void setlinestyle(int style, unsigned pattern, int thickness);
+void setfillstyle(int pattern, int color);
+void settextstyle(int font, int direction, int size);
+
+void putpixel(int x, int y, int color);
+int getpixel(int x, int y);
+void line(int x1, int y1, int x2, int y2);
+void moveto(int x, int y);
+void lineto(int x, int y);
+void rectangle(int left, int top, int right, int bottom);
+void bar(int left, int top, int right, int bottom);
+void bar3d(int left, int top, int right, int bottom, int depth, int top_flag);
+// points holds 2 * count values: x0, y0, x1, y1, ...
+void drawpoly(int count, const int* points);
+void circle(int x, int y, int radius);
+void outtextxy(int x, int y, const char* text);
+
+// Saved images: a 4-byte header (width and height as 16-bit little-endian
+// values) followed by one byte per pixel, row by row.
+unsigned imagesize(int left, int top, int right, int bottom);
+void getimage(int left, int top, int right, int bottom, void* buffer);
+inline constexpr int xor_put = 1;
+void putimage(int x, int y, const void* buffer, int operation);
+
+// The colour a pixel shows: its colour number, with 0 replaced by the
+// background colour.
+int shown_color(int x, int y);
+
+}  // namespace obrobka

@@ -1,0 +1,74 @@
+#pragma once
+// The text console: 80x25 cells in memory, each a code page 866 character
+// with a foreground (0..15) and background (0..7), and one cursor shared by
+// the two kinds of output:
+//  - console output (putch, cprintf) writes characters in the current colours;
+//  - plain output (printf) writes characters only, keeping each cell's colours.
+//    While the canvas is open it is drawn onto the canvas instead, white in
+//    cells of 8x16 pixels at the text cursor.
+// Line input (scanf) reads keys, echoes like plain output, and keeps the rest
+// of a line for the next read.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace obrobka {
+
+inline constexpr int console_columns = 80;
+inline constexpr int console_rows = 25;
+
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+struct Console {
+    std::array<Cell, console_columns * console_rows> cells{};
+    int cursor_x = 1;  // 1..80
+    int cursor_y = 1;  // 1..25 (1..30 while plain output goes to the canvas)
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+    std::string pending_input;  // what is left of the last line read
+
+    // Cell at column x, row y (1-based); asserts its bounds.
+    Cell& at(int x, int y);
+    const Cell& at(int x, int y) const;
+};
+
+// The one console of the program.
+Console& console();
+// Back to a fresh text screen: blank light grey on black, cursor (1, 1),
+// light grey on black current colours, no pending input.
+void reset_console();
+
+void clrscr();
+void textcolor(int color);
+void textbackground(int color);
+void gotoxy(int x, int y);
+int wherex();
+int wherey();
+int putch(int c);
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes a text as it is, through console output (used where the old code
+// wrote a text that is not a format).
+void cputs(const char* text);
+
+// Formatted input of one number: "%i" into a 16-bit integer, "%f" into a
+// single-precision real. Returns 1 when a number was stored, 0 when the text
+// does not begin a number (the target keeps its value and the text stays
+// unread). Any other format is a programming error.
+int scanf(const char* format, std::int16_t* value);
+int scanf(const char* format, float* value);
+
+// The same "%i" reading with the full value, so that a caller can refuse a
+// value outside 16 bits. Returns 1 when a number was read.
+int scan_integer(long* value);
+
+// Drops what is left of the current input line.
+void discard_line();
+
+}  // namespace obrobka

@@ -1,0 +1,27 @@
+#include "screen/host.h"
+
+#include <cstdlib>
+
+namespace obrobka {
+
+namespace {
+
+// Without a window: graphics always opens, and a key wait with nothing
+// queued means there is nobody to answer, so the run ends.
+class HeadlessHost final : public Host {
+public:
+    bool open_graphics(std::string&) override { return true; }
+    void wait_for_key() override { end_program(0); }
+    [[noreturn]] void end_program(int status) override { std::exit(status); }
+};
+
+HeadlessHost headless;
+Host* current = &headless;
+
+}  // namespace
+
+Host& host() { return *current; }
+
+void set_host(Host* new_host) { current = new_host != nullptr ? new_host : &headless; }
+
+}  // namespace obrobka

@@ -1,0 +1,7 @@
+#include "shell/shell.h"
+
+namespace obrobka {
+
+void info() {}
+
+}  // namespace obrobka

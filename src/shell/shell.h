@@ -1,0 +1,38 @@
+#pragma once
+// The program shell: start-up, the main menu loop, graphics start-up with
+// the cursor sprite, and the screens drawn over the menu.
+
+#include <cstdint>
+
+namespace obrobka {
+
+// The cursor sprite: one saved canvas image, or none.
+extern void* saucer;
+extern std::int16_t size;
+inline constexpr std::int16_t kr = 15;  // the cursor step in pixels
+
+// Opens (or restarts) the canvas; on failure reports it and ends the run
+// with status 1.
+void video();
+// Builds the sprite on the freshly opened canvas; saucer must be empty.
+void kursor();
+// Releases the sprite image, leaving saucer empty. Safe when it is empty.
+void release_saucer();
+// How many sprite images exist (0 or 1).
+int sprite_images();
+
+// The main menu screen and its logo figure.
+void graf();
+void lis();
+float FI(float T);
+float PSI(float T);
+
+// The help screen and the information box; each only draws.
+void help();
+void info();
+
+// The whole run: welcome picture, menu loop, end. Returns normally at the
+// end of the run.
+void main();
+
+}  // namespace obrobka

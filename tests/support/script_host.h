@@ -1,0 +1,93 @@
+#pragma once
+// A scripted keyboard and display for running the program's real functions
+// without a window. Each key wait takes a snapshot of the screen and then
+// delivers the next step of the script; when the script is used up, the run
+// is unwound back to the test.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/host.h"
+#include "screen/picture.h"
+
+namespace obrobka::testing {
+
+// One key wait: what the user saw while the program waited.
+struct Snapshot {
+    bool graphics = false;
+    Canvas canvas;
+    Console console;
+    Picture picture;  // as shown
+    int sprite_images = 0;
+};
+
+// Thrown when the script has no more keys at a wait.
+struct ScriptEnded {};
+// Thrown by end_program.
+struct ProgramEnded {
+    int status;
+};
+
+class ScriptHost final : public Host {
+public:
+    ScriptHost();
+    ~ScriptHost() override;
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
+    // Script steps; each is delivered at one key wait.
+    ScriptHost& key(std::uint8_t code);
+    ScriptHost& scan(std::uint8_t scan_code);       // 0 then the scan code
+    ScriptHost& text(std::string_view codes);       // all at one wait
+    ScriptHost& line(std::string_view codes);       // the codes and Enter, at one wait
+    ScriptHost& keys(std::string_view codes);       // one code per wait
+    // A step that runs code at the wait instead of delivering keys (and then
+    // delivers nothing); the wait goes on to the next step.
+    ScriptHost& call(std::function<void()> action);
+
+    bool fail_graphics = false;
+    std::string failure_reason = "no display";
+
+    std::vector<Snapshot> snapshots;
+    int opened = 0;  // open_graphics calls
+    int closed = 0;  // close_graphics calls
+    int beeps = 0;
+
+    bool open_graphics(std::string& reason) override;
+    void close_graphics() override;
+    void wait_for_key() override;
+    [[noreturn]] void end_program(int status) override;
+    void beep() override { ++beeps; }
+
+    const Snapshot& last() const { return snapshots.back(); }
+
+private:
+    struct Step {
+        std::vector<std::uint8_t> codes;
+        std::function<void()> action;
+    };
+    std::deque<Step> steps_;
+};
+
+// Puts every module back to its start: a fresh console, a closed and cleared
+// canvas, an empty key queue, no sprite, no arrays.
+void reset_program();
+
+// Runs fn with the host set; returns the exit status when the program ended
+// through end_program, -1 when the script ran out, and 0 when fn returned.
+int run_with(ScriptHost& host, const std::function<void()>& fn);
+
+// Compares a picture with tests/golden/NAME.png. With OBROBKA_UPDATE_GOLDENS=1
+// in the environment the golden is written instead. On a mismatch the actual
+// picture is written next to the test binary as NAME.actual.png.
+::testing::AssertionResult matches_golden(const std::string& name, const Picture& picture);
+
+}  // namespace obrobka::testing
