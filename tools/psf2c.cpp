@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
         for (int code = 0; code < 256; ++code) {
             const char32_t cp = obrobka::cp866_to_unicode(static_cast<std::uint8_t>(code));
             auto found = font.glyph_of_codepoint.find(cp);
+            // The pointers of bytes 16 and 17 are drawn as the triangles that
+            // the font files name differently.
+            if (found == font.glyph_of_codepoint.end() && cp == 0x25BA) found = font.glyph_of_codepoint.find(0x25B6);
+            if (found == font.glyph_of_codepoint.end() && cp == 0x25C4) found = font.glyph_of_codepoint.find(0x25C0);
             // Byte 0 and the no-break space are blanks on the PC.
             const bool blank = cp == 0 || cp == 0x00A0;
             if (found == font.glyph_of_codepoint.end() && !blank) {

@@ -24,8 +24,11 @@ int sprite_images();
 // The main menu screen and its logo figure.
 void graf();
 void lis();
-float FI(float T);
-float PSI(float T);
+// The two components of the logo curve. They return the value unnarrowed:
+// the figure truncates it to whole pixels, and a value just short of a whole
+// number (29.99999999999997) must truncate to 29, not round to 30 first.
+double FI(float T);
+double PSI(float T);
 
 // The help screen and the information box; each only draws.
 void help();

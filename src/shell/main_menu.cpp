@@ -1,0 +1,139 @@
+// The run: the welcome picture, the main menu loop and the end. Each menu
+// item is a plain call that runs to completion; on its return the loop
+// repairs what the item destroyed and waits for the next key with the
+// sprite shown.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "files/files.h"
+#include "files/names.h"
+#include "processing/processing.h"
+#include "screen/canvas.h"
+#include "screen/keyboard.h"
+#include "shell/shell.h"
+
+namespace obrobka {
+
+namespace {
+
+// A push button's hit box: Enter fires when the cursor lies strictly inside.
+struct HitBox {
+    int left, top, right, bottom;
+    bool contains(int px, int py) const { return px > left && px < right && py > top && py < bottom; }
+};
+
+constexpr HitBox processing_box{145, 425, 315, 455};
+constexpr HitBox exit_box{390, 425, 575, 455};
+constexpr HitBox help_box{15, 425, 100, 455};
+constexpr HitBox theory_box{15, 365, 100, 395};
+constexpr HitBox look_box{15, 305, 100, 335};
+constexpr HitBox delete_box{15, 245, 100, 275};
+constexpr HitBox information_box{15, 185, 100, 215};
+
+void draw_sprite(std::int16_t X, std::int16_t Y) {
+    if (saucer != nullptr) putimage(X, Y, saucer, xor_put);
+}
+
+void restart_menu() {
+    video();
+    kursor();
+    graf();
+}
+
+void help_item() {
+    help();
+    getch();
+    release_saucer();
+    closegraph();
+    restart_menu();
+}
+
+void view_item(const char* fname) {
+    read(fname);  // releases the sprite and leaves graphics itself
+    restart_menu();
+}
+
+void delete_item() {
+    // The removal's result is not looked at: the notice shows either way.
+    std::remove(resolve_name("Obrob.txt").c_str());
+    pd();
+    getch();
+    graf();
+}
+
+void information_item() {
+    info();
+    getch();
+    graf();
+}
+
+}  // namespace
+
+void main() {
+    video();
+    bmp("Welcome.bmp", 0, 0);
+    getch();
+    video();
+    kursor();
+    graf();
+    std::int16_t X = 350;
+    std::int16_t Y = 430;
+
+    std::int16_t c = 0;
+    do {
+        draw_sprite(X, Y);
+        c = static_cast<std::int16_t>(getch());
+        draw_sprite(X, Y);
+        switch (c) {
+            case 72:  // Up
+                if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
+                break;
+            case 75:  // Left
+                if (X > kr) X = static_cast<std::int16_t>(X - kr);
+                break;
+            case 77:  // Right
+                if (getmaxx() - kr - 10 > X) X = static_cast<std::int16_t>(X + kr);
+                break;
+            case 80:  // Down
+                if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
+                break;
+            case 59:  // F1
+                help_item();
+                break;
+            case 112:  // p
+                working();
+                break;
+            case 116:  // t
+                view_item("theory.txt");
+                break;
+            case 108:  // l
+                view_item("obrob.txt");
+                break;
+            case 100:  // d
+                delete_item();
+                break;
+            case 105:  // i
+                information_item();
+                break;
+            case 13:
+                // Each test is made on its own, in this order; the boxes do
+                // not overlap, so at most one fires.
+                if (processing_box.contains(X, Y)) working();
+                if (exit_box.contains(X, Y)) c = 27;
+                if (help_box.contains(X, Y)) help_item();
+                if (theory_box.contains(X, Y)) view_item("theory.txt");
+                if (look_box.contains(X, Y)) view_item("obrob.txt");
+                if (delete_box.contains(X, Y)) delete_item();
+                if (information_box.contains(X, Y)) information_item();
+                break;
+            default:
+                break;
+        }
+    } while (c != 27);
+
+    release_saucer();
+    closegraph();
+}
+
+}  // namespace obrobka
