@@ -71,4 +71,22 @@ int scan_integer(long* value);
 // Drops what is left of the current input line.
 void discard_line();
 
+// Where line input echoed the last line it read: the column and row of its
+// first character and how many characters stand there. The row follows the
+// screen when it scrolls. The text of that line is what stays pending.
+struct LineEcho {
+    int x = 1;
+    int y = 1;
+    int length = 0;
+    bool operator==(const LineEcho&) const = default;
+};
+LineEcho last_echo();
+// Blanks the last line's echo the way it was written (characters only, or on
+// the canvas) and puts the cursor where it began, so that a refused reply can
+// be typed again in its place.
+void erase_last_echo();
+
+// The longest line that line input takes; further keys beep and are dropped.
+inline constexpr int input_line_limit = 255;
+
 }  // namespace obrobka

@@ -1,0 +1,531 @@
+#include "screen/console.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "screen/canvas.h"
+#include "screen/font.h"
+#include "screen/host.h"
+#include "screen/keyboard.h"
+
+// Two writers share the cursor. Console output (putch, cprintf, cputs) always
+// goes to the cells, in the current colours. Plain output (printf and the
+// echo of line input) goes to the cells' characters, or, while the canvas is
+// open, onto the canvas as a grid of 80x30 cells of 8x16 pixels. Both wrap
+// at once after column 80 and scroll at once past the last row, so the
+// cursor always stands on the screen.
+//
+// Reading works on the pending input: whole lines typed through getch, with
+// the blanks and line ends between numbers skipped and a new line read only
+// when nothing else is left.
+
+namespace obrobka {
+
+namespace {
+
+constexpr int cell_width_px = 8;
+constexpr int cell_height_px = 16;
+constexpr int canvas_text_rows = canvas_height / cell_height_px;
+constexpr std::uint8_t plain_foreground = 7;  // of rows that plain output scrolls in
+constexpr std::uint8_t plain_background = 0;
+
+[[noreturn]] void programming_error(const char* what) {
+    std::fprintf(stderr, "obrobka: %s\n", what);
+    std::abort();
+}
+
+// The last line's echo, and on which of the two screens it stands.
+struct EchoPlace {
+    LineEcho echo;
+    bool on_canvas = false;
+};
+
+EchoPlace& echo_place() {
+    static EchoPlace place;
+    return place;
+}
+
+// Follows a scroll of one screen with the echo that stands on it.
+void echo_scrolled(bool canvas_scrolled) {
+    EchoPlace& place = echo_place();
+    if (place.on_canvas == canvas_scrolled) --place.echo.y;
+}
+
+__attribute__((format(printf, 1, 0))) std::string format_text(const char* format, std::va_list args) {
+    std::va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// --- console output
+
+void scroll_cells(std::uint8_t foreground, std::uint8_t background) {
+    auto& cells = console().cells;
+    std::copy(cells.begin() + console_columns, cells.end(), cells.begin());
+    std::fill(cells.end() - console_columns, cells.end(), Cell{' ', foreground, background});
+    echo_scrolled(false);
+}
+
+// Carriage return, bell and backspace act alike on both kinds of output.
+bool cursor_control(std::uint8_t code) {
+    Console& con = console();
+    switch (code) {
+    case '\r':
+        con.cursor_x = 1;
+        return true;
+    case 7:
+        host().beep();
+        return true;
+    case 8:
+        con.cursor_x = std::max(con.cursor_x - 1, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// After plain output on the canvas the cursor may stand below row 25.
+void keep_on_console() {
+    Console& con = console();
+    con.cursor_y = std::clamp(con.cursor_y, 1, console_rows);
+}
+
+void console_next_row() {
+    Console& con = console();
+    if (con.cursor_y < console_rows) {
+        ++con.cursor_y;
+    } else {
+        scroll_cells(con.foreground, con.background);
+    }
+}
+
+void console_put(std::uint8_t code) {
+    Console& con = console();
+    keep_on_console();
+    switch (code) {
+    case '\n':
+        console_next_row();
+        return;
+    default:
+        if (cursor_control(code)) return;
+        break;
+    }
+    con.at(con.cursor_x, con.cursor_y) = Cell{code, con.foreground, con.background};
+    if (++con.cursor_x > console_columns) {
+        con.cursor_x = 1;
+        console_next_row();
+    }
+}
+
+// --- plain output
+
+int plain_rows() { return canvas().open ? canvas_text_rows : console_rows; }
+
+void draw_canvas_cell(int column, int row, std::uint8_t code) {
+    Canvas& board = canvas();
+    const int left = (column - 1) * cell_width_px;
+    const int top = (row - 1) * cell_height_px;
+    for (int line = 0; line < cell_height_px; ++line) {
+        const int y = top + line;
+        if (y < 0 || y >= canvas_height) continue;
+        const std::uint8_t bits = font8x16[code][line];
+        for (int bit = 0; bit < cell_width_px; ++bit) {
+            const int x = left + bit;
+            if (x < 0 || x >= canvas_width) continue;
+            board.at(x, y) = (bits & (0x80 >> bit)) != 0 ? 15 : 0;
+        }
+    }
+}
+
+void scroll_canvas() {
+    Canvas& board = canvas();
+    for (int y = 0; y < canvas_height; ++y) {
+        const int source = y + cell_height_px;
+        for (int x = 0; x < canvas_width; ++x) {
+            board.at(x, y) = source < canvas_height ? board.at(x, source) : 0;
+        }
+    }
+    echo_scrolled(true);
+}
+
+void plain_store(int column, int row, std::uint8_t code) {
+    if (canvas().open) {
+        draw_canvas_cell(column, row, code);
+    } else {
+        console().at(column, row).character = code;
+    }
+}
+
+void keep_on_plain_screen() {
+    Console& con = console();
+    con.cursor_y = std::clamp(con.cursor_y, 1, plain_rows());
+}
+
+void plain_next_row() {
+    Console& con = console();
+    if (con.cursor_y < plain_rows()) {
+        ++con.cursor_y;
+    } else if (canvas().open) {
+        scroll_canvas();
+    } else {
+        scroll_cells(plain_foreground, plain_background);
+    }
+}
+
+void plain_put(std::uint8_t code) {
+    Console& con = console();
+    keep_on_plain_screen();
+    switch (code) {
+    case '\n':
+        con.cursor_x = 1;
+        plain_next_row();
+        return;
+    default:
+        if (cursor_control(code)) return;
+        break;
+    }
+    plain_store(con.cursor_x, con.cursor_y, code);
+    if (++con.cursor_x > console_columns) {
+        con.cursor_x = 1;
+        plain_next_row();
+    }
+}
+
+// --- line input
+
+// Column and row of character `index` of the last echo; false when its row
+// has scrolled off the top.
+bool echo_cell(int index, int& column, int& row) {
+    const LineEcho& echo = echo_place().echo;
+    const int offset = (echo.y - 1) * console_columns + (echo.x - 1) + index;
+    if (offset < 0) return false;
+    column = offset % console_columns + 1;
+    row = offset / console_columns + 1;
+    return row <= plain_rows();
+}
+
+// Puts the cursor on character `index` of the echo, and blanks it there
+// when asked and the echo stands on the screen now shown.
+void unecho(int index, bool blank) {
+    int column = 1;
+    int row = 1;
+    Console& con = console();
+    if (echo_cell(index, column, row)) {
+        if (blank && echo_place().on_canvas == canvas().open) plain_store(column, row, ' ');
+        con.cursor_x = column;
+        con.cursor_y = row;
+    } else {
+        con.cursor_x = 1;
+        con.cursor_y = 1;
+    }
+}
+
+// Reads one line through getch, echoing it as plain output, and appends it
+// with its line end to the pending input.
+void read_line() {
+    Console& con = console();
+    keep_on_plain_screen();
+    EchoPlace& place = echo_place();
+    place = EchoPlace{LineEcho{con.cursor_x, con.cursor_y, 0}, canvas().open};
+    std::string line;
+    for (;;) {
+        int code = getch();
+        if (code == key_enter) break;
+        if (code == 0) {
+            getch();  // the scan code of a function or cursor key
+            continue;
+        }
+        if (code == key_backspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                place.echo.length = static_cast<int>(line.size());
+                unecho(place.echo.length, true);
+            }
+            continue;
+        }
+        // Pasted tabs are blanks to the reading.
+        if (code == key_tab) code = ' ';
+        if (code < 32 || code == 127) continue;
+        if (line.size() >= static_cast<std::size_t>(input_line_limit)) {
+            host().beep();
+            continue;
+        }
+        line.push_back(static_cast<char>(code));
+        plain_put(static_cast<std::uint8_t>(code));
+        place.echo.length = static_cast<int>(line.size());
+    }
+    plain_put('\n');
+    con.pending_input += line;
+    con.pending_input += '\n';
+}
+
+// --- reading numbers
+
+constexpr std::string_view blanks = " \t\n\r\v\f";
+
+// The pending input from its first character that is not a blank or a line
+// end, reading further lines while there is none.
+std::string_view next_text() {
+    Console& con = console();
+    for (;;) {
+        const std::size_t first = con.pending_input.find_first_not_of(blanks);
+        if (first != std::string::npos) {
+            con.pending_input.erase(0, first);
+            return con.pending_input;
+        }
+        con.pending_input.clear();
+        read_line();
+    }
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+struct IntegerText {
+    std::size_t length = 0;  // 0: no number
+    long value = 0;          // saturated at the ends of long
+    std::uint16_t low_bits = 0;
+};
+
+IntegerText parse_integer(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || !is_digit(text[i])) return {};
+    int base = 10;
+    if (text[i] == '0') {
+        const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+                         digit_value(text[i + 2]) < 16;
+        if (hex) {
+            base = 16;
+            i += 2;
+        } else {
+            base = 8;
+        }
+    }
+    unsigned long magnitude = 0;
+    bool overflow = false;
+    std::uint16_t low_bits = 0;
+    for (; i < text.size() && digit_value(text[i]) < base; ++i) {
+        const auto digit = static_cast<unsigned long>(digit_value(text[i]));
+        const auto ubase = static_cast<unsigned long>(base);
+        low_bits = static_cast<std::uint16_t>(low_bits * ubase + digit);
+        if (magnitude > (ULONG_MAX - digit) / ubase) {
+            overflow = true;
+        } else {
+            magnitude = magnitude * ubase + digit;
+        }
+    }
+    IntegerText result;
+    result.length = i;
+    constexpr auto long_max = static_cast<unsigned long>(LONG_MAX);
+    if (negative) {
+        result.value = overflow || magnitude > long_max ? LONG_MIN : -static_cast<long>(magnitude);
+        result.low_bits = static_cast<std::uint16_t>(0u - low_bits);
+    } else {
+        result.value = overflow || magnitude > long_max ? LONG_MAX : static_cast<long>(magnitude);
+        result.low_bits = low_bits;
+    }
+    return result;
+}
+
+struct RealText {
+    std::size_t length = 0;  // 0: no number
+    float value = 0;
+};
+
+// Whether a number that float cannot hold lies above its range (else below).
+bool too_large(std::string_view mantissa, long exponent) {
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    long position = static_cast<long>(point);  // decimal exponent + 1 of the digit at index 0
+    for (const char c : mantissa) {
+        if (c == '.') continue;
+        --position;
+        if (c != '0') return position + exponent >= 0;
+    }
+    return false;
+}
+
+RealText parse_real(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    // Hexadecimal reals are not numbers here.
+    if (text.substr(start, 2) == "0x" || text.substr(start, 2) == "0X") return {};
+    while (i < text.size() && is_digit(text[i])) ++i;
+    const std::size_t whole_digits = i - start;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < text.size() && is_digit(text[j])) ++j;
+        if (whole_digits > 0 || j > i + 1) i = j;
+    }
+    if (i == start) return {};
+    const std::size_t mantissa_end = i;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool exponent_negative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            exponent_negative = text[j] == '-';
+            ++j;
+        }
+        if (j < text.size() && is_digit(text[j])) {
+            constexpr long exponent_cap = 100'000'000;  // far beyond any float
+            for (; j < text.size() && is_digit(text[j]); ++j) {
+                exponent = std::min(exponent * 10 + (text[j] - '0'), exponent_cap);
+            }
+            if (exponent_negative) exponent = -exponent;
+            i = j;
+        }
+    }
+    const std::string_view number = text.substr(start, i - start);
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (end != number.data() + number.size()) programming_error("a checked number was not read whole");
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view mantissa = text.substr(start, mantissa_end - start);
+        value = too_large(mantissa, exponent) ? std::numeric_limits<float>::infinity() : 0.0f;
+    } else if (error != std::errc{}) {
+        programming_error("a checked number was refused");
+    }
+    return RealText{i, negative ? -value : value};
+}
+
+void consume(std::size_t length) { console().pending_input.erase(0, length); }
+
+}  // namespace
+
+Cell& Console::at(int x, int y) {
+    if (x < 1 || x > console_columns || y < 1 || y > console_rows) programming_error("console cell off the screen");
+    return cells[static_cast<std::size_t>((y - 1) * console_columns + (x - 1))];
+}
+
+const Cell& Console::at(int x, int y) const { return const_cast<Console*>(this)->at(x, y); }
+
+Console& console() {
+    static Console the_console;
+    return the_console;
+}
+
+void reset_console() {
+    console() = Console{};
+    echo_place() = EchoPlace{};
+}
+
+void clrscr() {
+    Console& con = console();
+    con.cells.fill(Cell{' ', con.foreground, con.background});
+    con.cursor_x = 1;
+    con.cursor_y = 1;
+}
+
+void textcolor(int color) { console().foreground = static_cast<std::uint8_t>(color & 15); }
+
+void textbackground(int color) { console().background = static_cast<std::uint8_t>(color & 7); }
+
+void gotoxy(int x, int y) {
+    if (x < 1 || x > console_columns || y < 1 || y > console_rows) return;
+    console().cursor_x = x;
+    console().cursor_y = y;
+}
+
+int wherex() { return console().cursor_x; }
+
+int wherey() { return console().cursor_y; }
+
+int putch(int c) {
+    console_put(static_cast<std::uint8_t>(c));
+    return c & 0xFF;
+}
+
+int cprintf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+    for (const char c : text) console_put(static_cast<std::uint8_t>(c));
+    return static_cast<int>(text.size());
+}
+
+int printf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+    for (const char c : text) plain_put(static_cast<std::uint8_t>(c));
+    return static_cast<int>(text.size());
+}
+
+void cputs(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) console_put(static_cast<std::uint8_t>(*c));
+}
+
+int scanf(const char* format, std::int16_t* value) {
+    if (std::string_view(format) != "%i") programming_error("scanf of a 16-bit integer takes \"%i\" only");
+    const IntegerText number = parse_integer(next_text());
+    if (number.length == 0) return 0;
+    // The old int was 16 bits wide: a longer value keeps its low 16 bits.
+    *value = static_cast<std::int16_t>(number.low_bits);
+    consume(number.length);
+    return 1;
+}
+
+int scanf(const char* format, float* value) {
+    if (std::string_view(format) != "%f") programming_error("scanf of a real takes \"%f\" only");
+    const RealText number = parse_real(next_text());
+    if (number.length == 0) return 0;
+    *value = number.value;
+    consume(number.length);
+    return 1;
+}
+
+int scan_integer(long* value) {
+    const IntegerText number = parse_integer(next_text());
+    if (number.length == 0) return 0;
+    *value = number.value;
+    consume(number.length);
+    return 1;
+}
+
+void discard_line() {
+    std::string& pending = console().pending_input;
+    const std::size_t end = pending.find('\n');
+    pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+}
+
+LineEcho last_echo() { return echo_place().echo; }
+
+void erase_last_echo() {
+    EchoPlace& place = echo_place();
+    for (int index = place.echo.length - 1; index >= 0; --index) unecho(index, true);
+    unecho(0, false);
+    place.echo.length = 0;
+}
+
+}  // namespace obrobka

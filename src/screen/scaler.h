@@ -1,0 +1,43 @@
+#pragma once
+// Turns a picture of colour numbers into the window's 32-bit pixels. The
+// picture always fills a 4:3 area of 640x480 times a whole scale, centred in
+// the window with black bars; a text screen (640x400) is stretched to that
+// same height, as a monitor showed text mode. Scaling is nearest-neighbour.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "screen/picture.h"
+
+namespace obrobka {
+
+inline constexpr int shown_width = 640;
+inline constexpr int shown_height = 480;
+
+// The largest whole scale at which 640x480 fits into width x height; 1 when
+// not even that fits.
+int fitting_scale(int width, int height);
+
+// The scale written in OBROBKA_SCALE: a whole number from 1 to 16, nothing
+// else (no sign, no blanks, no trailing text).
+std::optional<int> parse_scale(const char* text);
+
+// Where the picture lands in a window: left, top (negative when the window
+// is smaller than the picture, which is then cut off on every side alike),
+// and its size.
+struct Placement {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    int width = shown_width;
+    int height = shown_height;
+    bool operator==(const Placement&) const = default;
+};
+Placement place_picture(int window_width, int window_height);
+
+// Fills a window of width x height pixels, 0x00RRGGBB each, rows pitch
+// pixels apart: the picture at its placement, black around it.
+void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch);
+
+}  // namespace obrobka

@@ -1,0 +1,159 @@
+#include "screen/scaler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/palette.h"
+
+namespace obrobka {
+namespace {
+
+TEST(Scaler, FittingScaleIsTheLargestWholeScaleThatFits) {
+    struct Case {
+        int width, height, scale;
+    };
+    const std::vector<Case> cases = {
+        {640, 480, 1}, {639, 480, 1}, {100, 100, 1},  {1279, 960, 1},  {1280, 959, 1},
+        {1280, 960, 2}, {1280, 1024, 2}, {1920, 1080, 2}, {1920, 1440, 3}, {3840, 2160, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fitting_scale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Scaler, ParseScaleTakesOnlyAWholeNumberFromOneToSixteen) {
+    struct Case {
+        const char* text;
+        std::optional<int> scale;
+    };
+    const std::vector<Case> cases = {
+        {"1", 1},          {"3", 3},           {"16", 16},         {"02", 2},           {"0", std::nullopt},
+        {"17", std::nullopt}, {"-1", std::nullopt}, {"+2", std::nullopt}, {" 2", std::nullopt}, {"2 ", std::nullopt},
+        {"2x", std::nullopt}, {"", std::nullopt},   {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_scale(c.text), c.scale) << '"' << c.text << '"';
+    EXPECT_EQ(parse_scale(nullptr), std::nullopt);
+}
+
+TEST(Scaler, PictureIsCentredWithBarsOrCutEvenly) {
+    struct Case {
+        int width, height;
+        Placement placement;
+    };
+    const std::vector<Case> cases = {
+        {640, 480, {1, 0, 0, 640, 480}},
+        {800, 600, {1, 80, 60, 640, 480}},
+        {1280, 1024, {2, 0, 32, 1280, 960}},
+        {1920, 1080, {2, 320, 60, 1280, 960}},
+        {641, 481, {1, 0, 0, 640, 480}},
+        {600, 400, {1, -20, -40, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(place_picture(c.width, c.height), c.placement) << c.width << "x" << c.height;
+    }
+}
+
+// A picture in which neighbouring pixels differ, so that any pixel taken
+// from the wrong place shows.
+Picture pattern(int height) {
+    Picture picture;
+    picture.width = 640;
+    picture.height = height;
+    picture.graphics = height == 480;
+    picture.pixels.resize(static_cast<std::size_t>(640 * height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            picture.pixels[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 3 * y + x / 7) % 16);
+        }
+    }
+    return picture;
+}
+
+struct Window {
+    int width;
+    int height;
+    std::size_t pitch;
+    std::vector<std::uint32_t> pixels;
+
+    Window(int w, int h, std::size_t extra = 0)
+        : width(w), height(h), pitch(static_cast<std::size_t>(w) + extra),
+          pixels(pitch * static_cast<std::size_t>(h), sentinel) {}
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)]; }
+    static constexpr std::uint32_t sentinel = 0xDEADBEEF;
+};
+
+// Pixel by pixel: inside the placement the source pixel under it, with the
+// text screen's rows spread over the picture's height; outside, black.
+::testing::AssertionResult shows(const Window& window, const Picture& picture) {
+    const Placement p = place_picture(window.width, window.height);
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const int px = x - p.left;
+            const int py = y - p.top;
+            std::uint32_t expected = 0x000000;
+            if (px >= 0 && px < p.width && py >= 0 && py < p.height) {
+                const int sx = px / p.scale;
+                const int sy = py * picture.height / p.height;
+                expected = palette_rgb[picture.pixels[static_cast<std::size_t>(sy * 640 + sx)]];
+            }
+            if (window.at(x, y) != expected) {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                                     << window.at(x, y) << ", expected " << expected;
+            }
+        }
+        for (std::size_t x = static_cast<std::size_t>(window.width); x < window.pitch; ++x) {
+            if (window.pixels[static_cast<std::size_t>(y) * window.pitch + x] != Window::sentinel) {
+                return ::testing::AssertionFailure() << "row " << y << " written past its width";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Scaler, EveryWindowPixelShowsItsSourcePixelOrBlack) {
+    struct Case {
+        int picture_height, width, height;
+        std::size_t extra_pitch;
+    };
+    const std::vector<Case> cases = {
+        {480, 640, 480, 0},   {480, 1280, 960, 0},  {480, 1300, 1000, 3}, {480, 1920, 1080, 0},
+        {480, 600, 400, 0},   {480, 2000, 1500, 1}, {400, 640, 480, 0},   {400, 1280, 960, 0},
+        {400, 1925, 1450, 5}, {400, 700, 450, 0},
+    };
+    for (const Case& c : cases) {
+        const Picture picture = pattern(c.picture_height);
+        Window window(c.width, c.height, c.extra_pitch);
+        scale_picture(picture, window.pixels.data(), window.width, window.height, window.pitch);
+        EXPECT_TRUE(shows(window, picture)) << c.picture_height << " rows in " << c.width << "x" << c.height;
+    }
+}
+
+TEST(Scaler, TextRowsShowOnceOrTwiceEvenly) {
+    const Picture picture = pattern(400);
+    Window window(640, 480);
+    scale_picture(picture, window.pixels.data(), 640, 480, 640);
+    // Every fifth source row is doubled: window rows 0 and 1 show row 0,
+    // rows 2..5 rows 1..4, and so on down to row 399 at the bottom.
+    for (int x : {0, 1, 100, 639}) {
+        const auto source = [&](int row) { return palette_rgb[picture.pixels[static_cast<std::size_t>(row * 640 + x)]]; };
+        EXPECT_EQ(window.at(x, 0), source(0));
+        EXPECT_EQ(window.at(x, 1), source(0));
+        EXPECT_EQ(window.at(x, 2), source(1));
+        EXPECT_EQ(window.at(x, 5), source(4));
+        EXPECT_EQ(window.at(x, 6), source(5));
+        EXPECT_EQ(window.at(x, 7), source(5));
+        EXPECT_EQ(window.at(x, 479), source(399));
+    }
+}
+
+TEST(Scaler, EmptyPictureLeavesTheWindowBlack) {
+    Window window(700, 500);
+    scale_picture(Picture{}, window.pixels.data(), 700, 500, 700);
+    for (const std::uint32_t pixel : window.pixels) ASSERT_EQ(pixel, 0x000000u);
+}
+
+}  // namespace
+}  // namespace obrobka
