@@ -1,0 +1,14 @@
+# theory.txt: kept in the tree as UTF-8, shipped as code page 866 with CR LF
+# line ends, its lines no longer than the viewer's 74 characters.
+add_executable(text866 tools/text866.cpp src/screen/cp866.cpp)
+target_include_directories(text866 PRIVATE src)
+
+set(THEORY_SOURCE ${CMAKE_SOURCE_DIR}/data-src/theory.utf8.txt)
+add_custom_command(
+  OUTPUT ${RUN_DIR}/theory.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
+  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 74
+  DEPENDS text866 ${THEORY_SOURCE}
+  COMMENT "Writing theory.txt in code page 866")
+add_custom_target(theory_text DEPENDS ${RUN_DIR}/theory.txt)
+add_dependencies(run_dir theory_text)

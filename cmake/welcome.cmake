@@ -1,0 +1,13 @@
+# Welcome.bmp: drawn by a small generator with the program's own canvas and
+# written as a 640x480 BMP of 4 bits per pixel; rebuilt with the canvas.
+add_executable(welcome_gen tools/welcome_gen.cpp)
+target_link_libraries(welcome_gen PRIVATE obrobka_core)
+
+add_custom_command(
+  OUTPUT ${RUN_DIR}/Welcome.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
+  COMMAND welcome_gen ${RUN_DIR}/Welcome.bmp
+  DEPENDS welcome_gen
+  COMMENT "Drawing Welcome.bmp")
+add_custom_target(welcome_picture DEPENDS ${RUN_DIR}/Welcome.bmp)
+add_dependencies(run_dir welcome_picture)
