@@ -34,5 +34,22 @@ test: build
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# Google Benchmark timings of the hot paths.
+bench: build
+	$(BUILD)/tests/bench/obrobka_bench
+
+# The program beside a minimal SDL2 floor under Xvfb: start-up, idle CPU,
+# memory and key-to-picture latency.
+perf: build
+	scripts/perf.sh $(BUILD)
+
+# The libFuzzer targets, FUZZ_SECONDS each (default 60).
+fuzz: deps
+	scripts/fuzz.sh
+
+# Random endings of the program at every kind of wait, under Xvfb.
+soak: build
+	scripts/soak.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
