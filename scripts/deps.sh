@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev locales
 )
 missing=()
 for p in "${packages[@]}"; do

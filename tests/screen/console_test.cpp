@@ -393,16 +393,24 @@ TEST_F(ConsoleTest, RealsMatchStrtof) {
     }
 }
 
-TEST_F(ConsoleTest, RealsIgnoreTheLocale) {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
-    const char* found = nullptr;
-    for (const char* name : names) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            found = name;
-            break;
-        }
+// A locale whose decimal point is a comma: an installed one, or else one
+// compiled from the system's locale sources into a private folder.
+static bool set_comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "uk_UA.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
     }
-    if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const std::string folder = ::testing::TempDir() + "obrobka-locales";
+    const std::string build = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0 || std::system(build.c_str()) != 0) return false;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    return found;
+}
+
+TEST_F(ConsoleTest, RealsIgnoreTheLocale) {
+    if (!set_comma_locale()) GTEST_SKIP() << "no locale with a decimal comma, and none could be compiled";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     console().pending_input = "2.5 1,5\n";
     float value = 0;
     const int stored = obrobka::scanf("%f", &value);
