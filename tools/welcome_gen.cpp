@@ -30,7 +30,7 @@ constexpr bool table_is_own_inverse() {
 }
 static_assert(table_is_own_inverse());
 
-constexpr int text_width(const char* text, int size) { return static_cast<int>(std::strlen(text)) * 8 * size; }
+int text_width(const char* text, int size) { return static_cast<int>(std::strlen(text)) * 8 * size; }
 
 void centred_text(int y, const char* text, int size, int color) {
     settextstyle(0, 0, size);
