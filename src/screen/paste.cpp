@@ -1,0 +1,84 @@
+#include "screen/paste.h"
+
+#include "screen/cp866.h"
+#include "screen/keyboard.h"
+
+namespace obrobka {
+
+namespace {
+
+constexpr char32_t no_break_space = 0xA0;
+
+bool is_control(std::uint8_t code) { return code < 32 || code == 127; }
+
+// Appends the code of one character unless it has none or is a control code
+// (code page 866 gives the PC's glyphs for those, such as U+266A for 13).
+void append_character(std::string& out, char32_t code_point) {
+    const auto code = unicode_to_cp866(code_point);
+    if (code && !is_control(*code)) out.push_back(static_cast<char>(*code));
+}
+
+}  // namespace
+
+std::string paste_codes(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        utf8.remove_prefix(step.length);
+        switch (step.code_point) {
+            case U'\r':
+                // CR LF is one line end.
+                if (!utf8.empty() && utf8.front() == '\n') utf8.remove_prefix(1);
+                out.push_back(static_cast<char>(key_enter));
+                break;
+            case U'\n': out.push_back(static_cast<char>(key_enter)); break;
+            case U'\t':
+            case no_break_space: out.push_back(' '); break;
+            case 0xFFFD: break;
+            default: append_character(out, step.code_point); break;
+        }
+    }
+    return out;
+}
+
+std::string text_codes(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        utf8.remove_prefix(step.length);
+        if (step.code_point != 0xFFFD) append_character(out, step.code_point);
+    }
+    return out;
+}
+
+void PasteFeed::add(std::string_view codes) {
+    pending_.insert(pending_.end(), codes.begin(), codes.end());
+}
+
+void PasteFeed::key(const std::uint8_t* codes, int count) {
+    if (count <= 0) return;
+    if (pending_.empty()) {
+        for (int i = 0; i < count; ++i) push_key(codes[i]);
+        return;
+    }
+    if (count == 1 && codes[0] == key_escape) {
+        pending_.clear();
+        return;
+    }
+    pending_.insert(pending_.end(), codes, codes + count);
+}
+
+std::size_t PasteFeed::feed() {
+    std::size_t moved = 0;
+    while (!pending_.empty() && moved < longest_step) {
+        const std::uint8_t code = pending_.front();
+        pending_.pop_front();
+        push_key(code);
+        ++moved;
+        if (code == key_enter) break;
+    }
+    return moved;
+}
+
+}  // namespace obrobka

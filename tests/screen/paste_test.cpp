@@ -1,0 +1,167 @@
+#include "screen/paste.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/console.h"
+#include "screen/host.h"
+#include "screen/keyboard.h"
+#include "support/script_host.h"
+
+namespace obrobka {
+namespace {
+
+struct CodesCase {
+    const char* name;
+    std::string utf8;
+    std::string codes;
+};
+
+TEST(PasteCodes, TextBecomesTheKeysThatTypeIt) {
+    const std::vector<CodesCase> cases = {
+        {"digits and a point", "12.5", "12.5"},
+        {"LF ends a line", "1\n2\n", "1\r2\r"},
+        {"CR LF is one line end", "1\r\n2\r\n", "1\r2\r"},
+        {"CR alone ends a line", "1\r2", "1\r2"},
+        {"LF CR is two line ends", "1\n\r2", "1\r\r2"},
+        {"empty lines stay", "1\n\n\n2", "1\r\r\r2"},
+        {"tab is a blank", "1\t2\t3", "1 2 3"},
+        {"no-break space is a blank", "1\xC2\xA0" "2", "1 2"},
+        {"Cyrillic to code page 866", "\xD0\x90\xD1\x8F\xD1\x97\xD0\x84", "\x80\xEF\xF5\xF2"},
+        {"a character without a code is dropped", "1\xE2\x82\xAC" "2", "12"},
+        {"control characters are dropped", std::string("1\x01\x1B\x7F\x08" "2\0" "3", 9), "123"},
+        // Code page 866 shows glyphs for its control codes; pasting one of
+        // those glyphs must not act as Enter or Esc.
+        {"glyphs of control codes are dropped", "1\xE2\x99\xAA\xE2\x86\x90" "2", "12"},
+        {"malformed bytes are dropped", "1\xFF\xC3" "2\xE2\x82", "12"},
+        {"empty", "", ""},
+    };
+    for (const CodesCase& c : cases) {
+        EXPECT_EQ(paste_codes(c.utf8), c.codes) << c.name;
+    }
+}
+
+TEST(PasteCodes, TypedTextKeepsOnlyPrintingCharacters) {
+    EXPECT_EQ(text_codes("a\xD0\x91"), "a\x81");
+    EXPECT_EQ(text_codes("\xE2\x99\xAA"), "");   // the glyph of 13
+    EXPECT_EQ(text_codes("\xE2\x82\xAC"), "");   // no code
+    EXPECT_EQ(text_codes("\xC2\xA0"), "\xFF");   // typed, a no-break space is its own code
+}
+
+class PasteFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::reset_program(); }
+    void TearDown() override { testing::reset_program(); }
+
+    static std::string queued() {
+        std::string codes;
+        while (kbhit()) codes.push_back(static_cast<char>(getch()));
+        return codes;
+    }
+    void press(std::vector<std::uint8_t> codes) { feed.key(codes.data(), static_cast<int>(codes.size())); }
+
+    PasteFeed feed;
+};
+
+TEST_F(PasteFeedTest, GivesOneLineAtATime) {
+    feed.add(paste_codes("12\n3 4\n5"));
+    EXPECT_TRUE(feed.active());
+    EXPECT_EQ(feed.feed(), 3u);
+    EXPECT_EQ(queued(), "12\r");
+    EXPECT_EQ(feed.feed(), 4u);
+    EXPECT_EQ(queued(), "3 4\r");
+    EXPECT_EQ(feed.feed(), 1u);
+    EXPECT_EQ(queued(), "5");
+    EXPECT_FALSE(feed.active());
+    EXPECT_EQ(feed.feed(), 0u);
+}
+
+TEST_F(PasteFeedTest, SplitsALineLongerThanAStep) {
+    const std::string line(PasteFeed::longest_step + 10, '7');
+    feed.add(line + "\r");
+    EXPECT_EQ(feed.feed(), PasteFeed::longest_step);
+    EXPECT_EQ(feed.feed(), 11u);
+    EXPECT_EQ(queued(), line + "\r");
+}
+
+TEST_F(PasteFeedTest, KeysGoStraightThroughWithoutAPaste) {
+    press({'a'});
+    press({0, 72});
+    press({27});
+    EXPECT_FALSE(feed.active());
+    EXPECT_EQ(queued(), std::string("a\0H\x1B", 4));
+}
+
+TEST_F(PasteFeedTest, KeysTypedDuringAPasteComeAfterIt) {
+    feed.add(paste_codes("1\n2\n"));
+    press({'9'});
+    press({0, 80});
+    while (feed.feed() > 0) {
+    }
+    EXPECT_EQ(queued(), std::string("1\r2\r9\0P", 7));
+}
+
+TEST_F(PasteFeedTest, EscStopsTheRestOfAPaste) {
+    feed.add(paste_codes("1\n2\n3\n"));
+    feed.feed();
+    press({27});
+    EXPECT_FALSE(feed.active());
+    EXPECT_EQ(feed.feed(), 0u);
+    // What was already typed stays; the Esc itself only stopped the paste.
+    EXPECT_EQ(queued(), "1\r");
+    press({27});
+    EXPECT_EQ(queued(), "\x1B");
+}
+
+TEST_F(PasteFeedTest, ASecondPasteFollowsTheFirst) {
+    feed.add(paste_codes("1\n"));
+    feed.add(paste_codes("2\n"));
+    while (feed.feed() > 0) {
+    }
+    EXPECT_EQ(queued(), "1\r2\r");
+}
+
+// A host that types the paste at each key wait, as the window does, and has
+// nothing else to give.
+class PastingHost final : public Host {
+public:
+    explicit PastingHost(PasteFeed& feed) : feed_(feed) { set_host(this); }
+    ~PastingHost() override { set_host(nullptr); }
+    PastingHost(const PastingHost&) = delete;
+    PastingHost& operator=(const PastingHost&) = delete;
+    bool open_graphics(std::string&) override { return true; }
+    void wait_for_key() override {
+        ++waits;
+        if (feed_.feed() == 0) throw testing::ScriptEnded{};
+    }
+    [[noreturn]] void end_program(int status) override { throw testing::ProgramEnded{status}; }
+    int waits = 0;
+
+private:
+    PasteFeed& feed_;
+};
+
+TEST_F(PasteFeedTest, AColumnOfNumbersFillsThatManyReads) {
+    constexpr int count = 32767;
+    std::string column;
+    for (int i = 0; i < count; ++i) column += std::to_string(i % 1000) + "." + std::to_string(i % 7) + "\r\n";
+    PastingHost host(feed);
+    feed.add(paste_codes(column));
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        float value = -1;
+        ASSERT_EQ(obrobka::scanf("%f", &value), 1) << "element " << i;
+        const float expected = std::stof(std::to_string(i % 1000) + "." + std::to_string(i % 7));
+        if (value != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(host.waits, count);
+    EXPECT_FALSE(feed.active());
+    EXPECT_FALSE(kbhit());
+}
+
+}  // namespace
+}  // namespace obrobka
