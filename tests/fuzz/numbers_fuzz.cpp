@@ -1,0 +1,248 @@
+// Number reading as data entry uses it, on any typed text. The input is the
+// stream of key codes typed, an LF byte standing for Enter; the console's line
+// input takes them (with its editing) and the reads take numbers from the
+// lines: "%f" into a single-precision real, "%i" into a 16-bit integer, and
+// "%i" with its full value.
+//
+// Promises checked, for every read in turn:
+//  - agreement with strtof and strtol in the C locale: a number is taken
+//    exactly when the text (after blanks and line ends) begins one, with the
+//    same length and the same value (the same bits for a real);
+//  - "%f" takes plain decimal numbers only: a hexadecimal form (any text
+//    beginning 0x after its sign), inf, infinity and nan are refused, though
+//    strtof would take them;
+//  - a refused text is left whole, and after dropping the rest of its line
+//    the next read starts on the next line;
+//  - a read asks for a new line exactly when nothing but blanks is left.
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "screen/console.h"
+#include "screen/host.h"
+#include "screen/keyboard.h"
+
+namespace {
+
+struct NoMoreKeys {};
+
+// Key waits with nothing queued mean the typed text is used up.
+class TypedHost final : public obrobka::Host {
+public:
+    bool open_graphics(std::string&) override { return true; }
+    void wait_for_key() override { throw NoMoreKeys{}; }
+    [[noreturn]] void end_program(int) override { throw NoMoreKeys{}; }
+};
+
+constexpr std::string_view blanks = " \t\n\r\v\f";
+
+// The lines the console's line editing makes of the key codes: Enter ends a
+// line, 0 takes the code after it with it (a function or cursor key),
+// backspace drops the last character, tab is a blank, other control codes
+// are dropped, and a line takes at most input_line_limit characters. A line
+// whose Enter never comes is never read.
+std::vector<std::string> typed_lines(const std::vector<std::uint8_t>& codes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::uint8_t code = codes[i];
+        if (code == obrobka::key_enter) {
+            lines.push_back(line);
+            line.clear();
+        } else if (code == 0) {
+            ++i;
+        } else if (code == obrobka::key_backspace) {
+            if (!line.empty()) line.pop_back();
+        } else {
+            if (code == obrobka::key_tab) code = ' ';
+            if (code < 32 || code == 127) continue;
+            if (line.size() < static_cast<std::size_t>(obrobka::input_line_limit)) line.push_back(static_cast<char>(code));
+        }
+    }
+    return lines;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the plain decimal number at the start of text, 0 for none:
+// a sign, digits with a point among or after them (or a point and digits),
+// and an exponent when digits follow its e.
+std::size_t plain_decimal_length(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    bool digits = i > start;
+    if (i < text.size() && text[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < text.size() && is_digit(text[j])) ++j;
+        if (digits || j > i + 1) {
+            digits = true;
+            i = j;
+        }
+    }
+    if (!digits) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && is_digit(text[j])) {
+            while (j < text.size() && is_digit(text[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+bool hexadecimal_prefix(std::string_view text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+enum class Reading { real, integer16, integer };
+
+struct Expected {
+    std::size_t length = 0;  // 0: refused
+    float real = 0;
+    long integer = 0;
+    bool overflow = false;
+};
+
+Expected expected_read(Reading reading, const std::string& text) {
+    Expected expected;
+    char* end = nullptr;
+    errno = 0;
+    if (reading == Reading::real) {
+        const float value = std::strtof(text.c_str(), &end);
+        const auto library_length = static_cast<std::size_t>(end - text.c_str());
+        const std::size_t plain = plain_decimal_length(text);
+        if (plain == 0 || hexadecimal_prefix(text)) return expected;
+        FUZZ_CHECK(library_length == plain, "strtof takes %zu characters of \"%s\", a plain number %zu",
+                   library_length, text.c_str(), plain);
+        expected.length = plain;
+        expected.real = value;
+        return expected;
+    }
+    const long value = std::strtol(text.c_str(), &end, 0);
+    expected.length = static_cast<std::size_t>(end - text.c_str());
+    expected.integer = value;
+    expected.overflow = errno == ERANGE;
+    return expected;
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// One session: reads of one kind until the typed lines run out; a refusal
+// drops the rest of its line.
+void session(Reading reading, const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
+    obrobka::reset_console();
+    obrobka::clear_keys();
+    for (const std::uint8_t code : codes) obrobka::push_key(code);
+
+    std::string pending;  // what the console must have left
+    std::size_t next_line = 0;
+    for (;;) {
+        // The text the read will look at.
+        bool out_of_lines = false;
+        for (;;) {
+            const std::size_t first = pending.find_first_not_of(blanks);
+            if (first != std::string::npos) {
+                pending.erase(0, first);
+                break;
+            }
+            pending.clear();
+            if (next_line == lines.size()) {
+                out_of_lines = true;
+                break;
+            }
+            pending = lines[next_line++] + '\n';
+        }
+        const Expected expected = out_of_lines ? Expected{} : expected_read(reading, pending);
+
+        int stored = 0;
+        float real = -7.0F;
+        std::int16_t integer16 = -7;
+        long integer = -7;
+        try {
+            switch (reading) {
+            case Reading::real:
+                stored = obrobka::scanf("%f", &real);
+                break;
+            case Reading::integer16:
+                stored = obrobka::scanf("%i", &integer16);
+                break;
+            case Reading::integer:
+                stored = obrobka::scan_integer(&integer);
+                break;
+            }
+        } catch (const NoMoreKeys&) {
+            FUZZ_CHECK(out_of_lines, "a read waited for a line with \"%s\" left", pending.c_str());
+            return;
+        }
+        FUZZ_CHECK(!out_of_lines, "a read went on past the last typed line");
+        const std::string& left = obrobka::console().pending_input;
+        const obrobka::Console& con = obrobka::console();
+        FUZZ_CHECK(con.cursor_x >= 1 && con.cursor_x <= obrobka::console_columns && con.cursor_y >= 1 &&
+                       con.cursor_y <= obrobka::console_rows,
+                   "the cursor stands at (%d, %d)", con.cursor_x, con.cursor_y);
+        if (expected.length == 0) {
+            FUZZ_CHECK(stored == 0, "\"%s\" was taken as a number", pending.c_str());
+            FUZZ_CHECK(real == -7.0F && integer16 == -7 && integer == -7, "a refused read stored a value");
+            FUZZ_CHECK(left == pending, "a refused read took \"%s\" of \"%s\"",
+                       pending.substr(0, pending.size() - std::min(pending.size(), left.size())).c_str(),
+                       pending.c_str());
+            obrobka::discard_line();
+            const std::size_t end = pending.find('\n');
+            pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+            FUZZ_CHECK(obrobka::console().pending_input == pending, "the line was not dropped whole");
+            continue;
+        }
+        FUZZ_CHECK(stored == 1, "\"%s\" was refused", pending.c_str());
+        const std::string number = pending.substr(0, expected.length);
+        pending.erase(0, expected.length);
+        FUZZ_CHECK(left == pending, "the read of \"%s\" left \"%s\", not \"%s\"", number.c_str(), left.c_str(),
+                   pending.c_str());
+        switch (reading) {
+        case Reading::real:
+            FUZZ_CHECK(same_bits(real, expected.real), "\"%s\" read as %a, strtof gives %a", number.c_str(),
+                       static_cast<double>(real), static_cast<double>(expected.real));
+            break;
+        case Reading::integer16:
+            // The old 16-bit int keeps the low 16 bits of the number.
+            if (!expected.overflow) {
+                const auto low = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                    static_cast<unsigned long>(expected.integer) & 0xFFFFU));
+                FUZZ_CHECK(integer16 == low, "\"%s\" read as %d, not %d", number.c_str(), integer16, low);
+            }
+            break;
+        case Reading::integer:
+            FUZZ_CHECK(integer == expected.integer, "\"%s\" read as %ld, strtol gives %ld", number.c_str(), integer,
+                       expected.integer);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TypedHost typed;
+    std::setlocale(LC_ALL, "C");
+    obrobka::set_host(&typed);
+
+    std::vector<std::uint8_t> codes(data, data + size);
+    for (std::uint8_t& code : codes) {
+        if (code == '\n') code = obrobka::key_enter;
+    }
+    codes.push_back(obrobka::key_enter);
+    const std::vector<std::string> lines = typed_lines(codes);
+    for (const Reading reading : {Reading::real, Reading::integer16, Reading::integer}) session(reading, codes, lines);
+    obrobka::set_host(nullptr);
+    return 0;
+}
