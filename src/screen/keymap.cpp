@@ -81,4 +81,17 @@ KeyCodes key_codes(Key key, Modifiers modifiers) {
     return {};
 }
 
+WindowCommand window_command(Key key, Modifiers modifiers) {
+    switch (key) {
+        case Key::enter:
+        case Key::keypad_enter: return modifiers.alt ? WindowCommand::fullscreen : WindowCommand::none;
+        case Key::letter_v:
+            return modifiers.ctrl && !modifiers.alt ? WindowCommand::paste : WindowCommand::none;
+        case Key::insert: return modifiers.shift && !modifiers.ctrl ? WindowCommand::paste : WindowCommand::none;
+        case Key::f5: return modifiers.ctrl ? WindowCommand::screenshot : WindowCommand::none;
+        case Key::print_screen: return WindowCommand::screenshot;
+        default: return WindowCommand::none;
+    }
+}
+
 }  // namespace obrobka

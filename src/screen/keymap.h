@@ -28,6 +28,7 @@ enum class Key {
     letter_h, letter_i, letter_j, letter_k, letter_l, letter_m, letter_n,
     letter_o, letter_p, letter_q, letter_r, letter_s, letter_t, letter_u,
     letter_v, letter_w, letter_x, letter_y, letter_z,
+    print_screen,
 };
 
 struct Modifiers {
@@ -53,5 +54,14 @@ struct KeyCodes {
 //    inverts NumLock, as on the PC); otherwise they type digits as text and
 //    give nothing here. Keypad 5 has no cursor meaning.
 KeyCodes key_codes(Key key, Modifiers modifiers);
+
+// Keys that work the window rather than the program; they give no codes.
+enum class WindowCommand {
+    none,
+    fullscreen,  // Alt+Enter (either Enter)
+    paste,       // Ctrl+V, Shift+Insert
+    screenshot,  // Ctrl+F5, PrtScr
+};
+WindowCommand window_command(Key key, Modifiers modifiers);
 
 }  // namespace obrobka

@@ -69,16 +69,16 @@ void PasteFeed::key(const std::uint8_t* codes, int count) {
     pending_.insert(pending_.end(), codes, codes + count);
 }
 
-std::size_t PasteFeed::feed() {
-    std::size_t moved = 0;
-    while (!pending_.empty() && moved < longest_step) {
+const std::string& PasteFeed::feed() {
+    step_.clear();
+    while (!pending_.empty() && step_.size() < longest_step) {
         const std::uint8_t code = pending_.front();
         pending_.pop_front();
         push_key(code);
-        ++moved;
+        step_.push_back(static_cast<char>(code));
         if (code == key_enter) break;
     }
-    return moved;
+    return step_;
 }
 
 }  // namespace obrobka

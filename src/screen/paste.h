@@ -40,8 +40,8 @@ public:
 
     // Moves the next line of the paste, its Enter included (at most
     // longest_step codes of a longer line), into the keyboard queue.
-    // Returns how many codes it moved.
-    std::size_t feed();
+    // Returns the codes it moved (valid until the next call).
+    const std::string& feed();
 
     void clear() { pending_.clear(); }
 
@@ -49,6 +49,7 @@ public:
 
 private:
     std::deque<std::uint8_t> pending_;
+    std::string step_;
 };
 
 }  // namespace obrobka

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/keymap.h"
+#include "screen/paste.h"
 #include "screen/picture.h"
 #include "screen/scaler.h"
+#include "screen/screenshot.h"
 
 namespace obrobka {
 
@@ -30,6 +33,10 @@ namespace {
 constexpr const char* window_title = "obrobka";
 // Half the period of the text cursor's blink, near the PC's 16 frames.
 constexpr std::int64_t blink_half_period_ns = 267'000'000;
+// While a paste is typed: how often the window's events are looked at (for
+// an Esc) and how often the picture is brought up to date.
+constexpr std::int64_t paste_event_interval_ns = 2'000'000;
+constexpr std::int64_t paste_frame_interval_ns = 16'000'000;
 
 std::int64_t monotonic_ns() {
     timespec now{};
@@ -46,17 +53,22 @@ public:
         file_ = std::fopen(path, "w");
         if (file_ == nullptr) std::fprintf(stderr, "obrobka: cannot write the trace %s\n", path);
     }
-    void key(const std::uint8_t* codes, int count) {
+    // A pasted line is written through only with the next picture or the
+    // paste's end, so that tracing does not slow the paste down.
+    void key(const std::uint8_t* codes, std::size_t count, bool write_through = true) {
         if (file_ == nullptr) return;
         std::fprintf(file_, "key %lld", static_cast<long long>(monotonic_ns()));
-        for (int i = 0; i < count; ++i) std::fprintf(file_, " %d", codes[i]);
+        for (std::size_t i = 0; i < count; ++i) std::fprintf(file_, " %d", codes[i]);
         std::fputc('\n', file_);
-        std::fflush(file_);
+        if (write_through) std::fflush(file_);
     }
     void present() {
         if (file_ == nullptr) return;
         std::fprintf(file_, "present %lld\n", static_cast<long long>(monotonic_ns()));
         std::fflush(file_);
+    }
+    void flush() {
+        if (file_ != nullptr) std::fflush(file_);
     }
 
 private:
@@ -81,15 +93,20 @@ constexpr SdlKey sdl_keys[] = {
     {SDLK_KP_0, Key::keypad_0},      {SDLK_KP_1, Key::keypad_1},         {SDLK_KP_2, Key::keypad_2},
     {SDLK_KP_3, Key::keypad_3},      {SDLK_KP_4, Key::keypad_4},         {SDLK_KP_5, Key::keypad_5},
     {SDLK_KP_6, Key::keypad_6},      {SDLK_KP_7, Key::keypad_7},         {SDLK_KP_8, Key::keypad_8},
-    {SDLK_KP_9, Key::keypad_9},      {SDLK_KP_PERIOD, Key::keypad_period},
+    {SDLK_KP_9, Key::keypad_9},      {SDLK_KP_PERIOD, Key::keypad_period}, {SDLK_PRINTSCREEN, Key::print_screen},
 };
 
-Key key_of(SDL_Keycode sdl) {
-    if (sdl >= SDLK_a && sdl <= SDLK_z) {
-        return static_cast<Key>(static_cast<int>(Key::letter_a) + static_cast<int>(sdl - SDLK_a));
-    }
+Key letter(int index) { return static_cast<Key>(static_cast<int>(Key::letter_a) + index); }
+
+Key key_of(const SDL_Keysym& keysym) {
+    if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return letter(static_cast<int>(keysym.sym - SDLK_a));
     for (const SdlKey& entry : sdl_keys) {
-        if (entry.sdl == sdl) return entry.key;
+        if (entry.sdl == keysym.sym) return entry.key;
+    }
+    // A layout without Latin letters (Cyrillic) still has Ctrl+A to Ctrl+Z
+    // and Ctrl+V: the letter is then the one at that place on a US keyboard.
+    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
+        return letter(static_cast<int>(keysym.scancode - SDL_SCANCODE_A));
     }
     return Key::other;
 }
@@ -100,8 +117,6 @@ Modifiers modifiers_of(std::uint16_t mod) {
             .alt = (mod & KMOD_ALT) != 0,
             .num_lock = (mod & KMOD_NUM) != 0};
 }
-
-bool is_enter(SDL_Keycode sdl) { return sdl == SDLK_RETURN || sdl == SDLK_KP_ENTER; }
 
 // The console text written from one cursor position up to another, row ends
 // as line ends with the blanks before them dropped.
@@ -125,16 +140,50 @@ std::string console_text(int from_x, int from_y, int to_x, int to_y) {
     return cp866_to_utf8(text);
 }
 
+// SIGINT and SIGTERM end the run with status 0. At a key wait no file is
+// open for writing, so the end comes at once; elsewhere (a report being
+// appended) it comes at the next key wait.
+volatile sig_atomic_t in_key_wait = 0;
+volatile sig_atomic_t end_requested = 0;
+// The terminal's settings while a key is read from it raw, to be put back.
+termios terminal_saved{};
+volatile sig_atomic_t terminal_raw = 0;
+
+extern "C" void on_end_signal(int) {
+    if (in_key_wait != 0) {
+        if (terminal_raw != 0) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
+        _exit(0);
+    }
+    end_requested = 1;
+}
+
+void catch_end_signals() {
+    struct sigaction action{};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Marks a key wait for the signal handler.
+class KeyWait {
+public:
+    KeyWait() { in_key_wait = 1; }
+    ~KeyWait() { in_key_wait = 0; }
+    KeyWait(const KeyWait&) = delete;
+    KeyWait& operator=(const KeyWait&) = delete;
+};
+
 // One key from the terminal, unbuffered and without echo; false when
 // standard input is no terminal or gives nothing.
 bool read_terminal_key(std::uint8_t& code) {
     if (isatty(STDIN_FILENO) == 0) return false;
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-    termios raw = saved;
+    if (tcgetattr(STDIN_FILENO, &terminal_saved) != 0) return false;
+    termios raw = terminal_saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    terminal_raw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     unsigned char byte = 0;
     ssize_t got = 0;
@@ -143,11 +192,83 @@ bool read_terminal_key(std::uint8_t& code) {
     } while (got < 0 && errno == EINTR);
     // A function key sends several bytes, all of them this one key.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
+    terminal_raw = 0;
     if (got != 1) return false;
     code = byte;
     return true;
 }
+
+// Code 7: a short tone through the sound device, when there is one. The
+// device is opened for the tone and closed after it, so that no sound
+// thread runs while the program waits for keys.
+class Beeper {
+public:
+    void beep() {
+        if (unavailable_) return;
+        if (device_ == 0 && !open()) return;
+        const int frames = spec_.freq * tone_ms / 1000;
+        std::vector<float> samples(static_cast<std::size_t>(frames) * spec_.channels);
+        const int fade = spec_.freq * fade_ms / 1000;
+        for (int i = 0; i < frames; ++i) {
+            // A square wave, faded in and out so that it does not click.
+            const float level = static_cast<float>(std::min({i, frames - 1 - i, fade})) / static_cast<float>(fade);
+            const bool high = (static_cast<long long>(i) * tone_hz * 2 / spec_.freq) % 2 == 0;
+            const float sample = (high ? amplitude : -amplitude) * level;
+            for (int c = 0; c < spec_.channels; ++c) {
+                samples[static_cast<std::size_t>(i) * spec_.channels + static_cast<std::size_t>(c)] = sample;
+            }
+        }
+        SDL_ClearQueuedAudio(device_);
+        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
+        SDL_PauseAudioDevice(device_, 0);
+        ends_ns_ = monotonic_ns() + static_cast<std::int64_t>(tone_ms + tail_ms) * 1'000'000;
+    }
+
+    // The time the device is to be closed, or 0 while none is open.
+    std::int64_t ends_ns() const { return device_ != 0 ? ends_ns_ : 0; }
+
+    void close_when_done(std::int64_t now_ns) {
+        if (device_ == 0 || now_ns < ends_ns_) return;
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+    }
+
+private:
+    static constexpr int tone_hz = 880;
+    static constexpr int tone_ms = 120;
+    static constexpr int fade_ms = 4;
+    // The sound device's own buffer still plays after the queue is empty.
+    static constexpr int tail_ms = 100;
+    static constexpr float amplitude = 0.2f;
+
+    bool open() {
+        // Where there is no sound device the beep stays silent, for good.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            unavailable_ = true;
+            return false;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = 44100;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 1;
+        wanted.samples = 512;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, 0);
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            unavailable_ = true;
+            return false;
+        }
+        spec_ = wanted;
+        return true;
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+    std::int64_t ends_ns_ = 0;
+    bool unavailable_ = false;
+};
 
 class WindowHost final : public Host {
 public:
@@ -155,6 +276,7 @@ public:
         trace_.open(std::getenv("OBROBKA_TRACE"));
         echo_x_ = console().cursor_x;
         echo_y_ = console().cursor_y;
+        catch_end_signals();
     }
 
     bool open_graphics(std::string& reason) override {
@@ -169,28 +291,37 @@ public:
     }
 
     void wait_for_key() override {
+        const KeyWait marked;
+        if (end_requested != 0) end_program(0);
         if (window_ == nullptr) {
             wait_without_window();
             return;
         }
+        if (paste_.active() && type_paste()) return;
         present(false);
         while (keys_pending() == 0) {
             SDL_Event event;
-            const bool got = blinking() ? SDL_WaitEventTimeout(&event, milliseconds_to_blink()) != 0
-                                        : SDL_WaitEvent(&event) != 0;
+            const int timeout_ms = milliseconds_to_wake();
+            const bool got = timeout_ms >= 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0
+                                             : SDL_WaitEvent(&event) != 0;
             if (got) {
                 handle(event);
                 while (SDL_PollEvent(&event) != 0) handle(event);
             }
+            beeper_.close_when_done(monotonic_ns());
+            if (paste_.active() && type_paste()) return;
             if (redraw_ || !canvas().open) present(redraw_);
         }
     }
 
     [[noreturn]] void end_program(int status) override {
+        trace_.flush();
         if (window_ != nullptr || sdl_started_) SDL_Quit();
         std::fflush(stdout);
         std::exit(status);
     }
+
+    void beep() override { beeper_.beep(); }
 
 private:
     bool open_window() {
@@ -199,6 +330,8 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Waiting for a key at the menu is no reason to keep the desktop awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // SIGINT and SIGTERM are the program's own (catch_end_signals).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         sdl_started_ = true;
         const int scale = starting_scale();
@@ -207,8 +340,10 @@ private:
         if (window_ == nullptr) return false;
         SDL_SetWindowMinimumSize(window_, shown_width, shown_height);
         // Events the program has no use for would only wake the wait.
-        SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-        SDL_EventState(SDL_KEYUP, SDL_IGNORE);
+        for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING,
+                                    SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+            SDL_EventState(unused, SDL_IGNORE);
+        }
         SDL_StartTextInput();
         blink_epoch_ns_ = monotonic_ns();
         redraw_ = true;
@@ -230,9 +365,41 @@ private:
 
     bool cursor_on() const { return (monotonic_ns() - blink_epoch_ns_) / blink_half_period_ns % 2 == 0; }
 
-    int milliseconds_to_blink() const {
-        const std::int64_t into = (monotonic_ns() - blink_epoch_ns_) % blink_half_period_ns;
-        return static_cast<int>((blink_half_period_ns - into) / 1'000'000) + 1;
+    // How long the event wait may sleep: to the next blink of the text
+    // cursor or the end of a beep, or -1 for as long as no event comes.
+    int milliseconds_to_wake() const {
+        const std::int64_t now = monotonic_ns();
+        std::int64_t wake = -1;
+        if (blinking()) {
+            const std::int64_t into = (now - blink_epoch_ns_) % blink_half_period_ns;
+            wake = blink_half_period_ns - into;
+        }
+        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
+            const std::int64_t left = std::max<std::int64_t>(beep_end - now, 0);
+            wake = wake < 0 ? left : std::min(wake, left);
+        }
+        return wake < 0 ? -1 : static_cast<int>(wake / 1'000'000) + 1;
+    }
+
+    // Types the next line of a paste, after a look at the window's events so
+    // that an Esc can stop it. Returns false when the paste is over and no
+    // key came meanwhile.
+    bool type_paste() {
+        const std::int64_t now = monotonic_ns();
+        if (now - paste_events_ns_ >= paste_event_interval_ns) {
+            paste_events_ns_ = now;
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) handle(event);
+        }
+        if (paste_.active()) {
+            if (now - paste_frame_ns_ >= paste_frame_interval_ns) {
+                paste_frame_ns_ = now;
+                present(redraw_);
+            }
+            const std::string& step = paste_.feed();
+            trace_.key(reinterpret_cast<const std::uint8_t*>(step.data()), step.size(), !paste_.active());
+        }
+        return keys_pending() > 0;
     }
 
     // Puts the current picture on screen unless it is the one already there.
@@ -275,10 +442,14 @@ private:
             case SDL_WINDOWEVENT: handle_window(event.window); break;
             case SDL_KEYDOWN: handle_key(event.key); break;
             case SDL_TEXTINPUT: {
-                const std::string codes = utf8_to_cp866(event.text.text);
+                // One code for each character, whatever the layout.
+                const std::string codes = text_codes(event.text.text);
                 deliver(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
                 break;
             }
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
+                break;
             default: break;
         }
     }
@@ -305,18 +476,44 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& event) {
-        if (window_command(event)) return;
-        const KeyCodes codes = key_codes(key_of(event.keysym.sym), modifiers_of(event.keysym.mod));
-        deliver(codes.codes.data(), codes.count);
+        const Key key = key_of(event.keysym);
+        const Modifiers modifiers = modifiers_of(event.keysym.mod);
+        const WindowCommand command = window_command(key, modifiers);
+        if (command == WindowCommand::none) {
+            const KeyCodes codes = key_codes(key, modifiers);
+            deliver(codes.codes.data(), codes.count);
+            return;
+        }
+        // A held window key does its work once.
+        if (event.repeat != 0) return;
+        switch (command) {
+            case WindowCommand::fullscreen: toggle_fullscreen(); break;
+            case WindowCommand::paste: paste(false); break;
+            case WindowCommand::screenshot: screenshot(); break;
+            case WindowCommand::none: break;
+        }
     }
 
-    // Keys that work the window rather than the program.
-    bool window_command(const SDL_KeyboardEvent& event) {
-        if (is_enter(event.keysym.sym) && (event.keysym.mod & KMOD_ALT) != 0) {
-            if (event.repeat == 0) toggle_fullscreen();
-            return true;
+    // The clipboard's text, or for the middle button the selection (the
+    // X desktop's habit), falling back to the clipboard when there is none.
+    void paste(bool selection) {
+        char* text = nullptr;
+        if (selection) text = SDL_GetPrimarySelectionText();
+        if (text == nullptr || *text == '\0') {
+            SDL_free(text);
+            text = SDL_GetClipboardText();
         }
-        return false;
+        if (text == nullptr) return;
+        paste_.add(paste_codes(text));
+        SDL_free(text);
+    }
+
+    // The picture as drawn, in the current directory; the screen does not
+    // change, and a failure is told on standard error only.
+    static void screenshot() {
+        std::string error;
+        const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
+        if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
     }
 
     void toggle_fullscreen() {
@@ -326,9 +523,9 @@ private:
     }
 
     void deliver(const std::uint8_t* codes, int count) {
-        if (count == 0) return;
-        for (int i = 0; i < count; ++i) push_key(codes[i]);
-        trace_.key(codes, count);
+        if (count <= 0) return;
+        paste_.key(codes, count);
+        trace_.key(codes, static_cast<std::size_t>(count));
     }
 
     void wait_without_window() {
@@ -351,6 +548,10 @@ private:
     Picture next_;
     std::vector<std::uint32_t> staging_;
     Trace trace_;
+    Beeper beeper_;
+    PasteFeed paste_;
+    std::int64_t paste_events_ns_ = 0;
+    std::int64_t paste_frame_ns_ = 0;
     int echo_x_ = 1;
     int echo_y_ = 1;
 };

@@ -126,5 +126,38 @@ TEST(KeyCodes, NoTwoKeysShareCodesExceptTheKnownTwins) {
     }
 }
 
+TEST(WindowCommands, WindowKeysAreKnownAndOthersAreNot) {
+    struct CommandCase {
+        const char* name;
+        Key key;
+        Modifiers modifiers;
+        WindowCommand expected;
+    };
+    const std::vector<CommandCase> cases = {
+        {"Alt+Enter", Key::enter, alt, WindowCommand::fullscreen},
+        {"Alt+keypad Enter", Key::keypad_enter, alt, WindowCommand::fullscreen},
+        {"Enter", Key::enter, none, WindowCommand::none},
+        {"Ctrl+Enter", Key::enter, ctrl, WindowCommand::none},
+        {"Ctrl+V", Key::letter_v, ctrl, WindowCommand::paste},
+        {"Ctrl+Shift+V", Key::letter_v, {.shift = true, .ctrl = true}, WindowCommand::paste},
+        {"v", Key::letter_v, none, WindowCommand::none},
+        {"AltGr+V", Key::letter_v, ctrl_alt, WindowCommand::none},
+        {"Shift+Insert", Key::insert, shift, WindowCommand::paste},
+        {"Insert", Key::insert, none, WindowCommand::none},
+        {"Ctrl+Shift+Insert", Key::insert, {.shift = true, .ctrl = true}, WindowCommand::none},
+        {"Shift+keypad Ins", Key::keypad_0, shift, WindowCommand::none},
+        {"Ctrl+F5", Key::f5, ctrl, WindowCommand::screenshot},
+        {"F5", Key::f5, none, WindowCommand::none},
+        {"PrtScr", Key::print_screen, none, WindowCommand::screenshot},
+        {"Alt+PrtScr", Key::print_screen, alt, WindowCommand::screenshot},
+        {"Ctrl+C", Key::letter_c, ctrl, WindowCommand::none},
+    };
+    for (const CommandCase& c : cases) {
+        EXPECT_EQ(static_cast<int>(window_command(c.key, c.modifiers)), static_cast<int>(c.expected)) << c.name;
+    }
+    // A window key gives the program no codes of its own besides.
+    EXPECT_EQ(key_codes(Key::print_screen, none), nothing());
+}
+
 }  // namespace
 }  // namespace obrobka

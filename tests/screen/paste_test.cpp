@@ -69,21 +69,21 @@ protected:
 TEST_F(PasteFeedTest, GivesOneLineAtATime) {
     feed.add(paste_codes("12\n3 4\n5"));
     EXPECT_TRUE(feed.active());
-    EXPECT_EQ(feed.feed(), 3u);
+    EXPECT_EQ(feed.feed().size(), 3u);
     EXPECT_EQ(queued(), "12\r");
-    EXPECT_EQ(feed.feed(), 4u);
+    EXPECT_EQ(feed.feed().size(), 4u);
     EXPECT_EQ(queued(), "3 4\r");
-    EXPECT_EQ(feed.feed(), 1u);
+    EXPECT_EQ(feed.feed().size(), 1u);
     EXPECT_EQ(queued(), "5");
     EXPECT_FALSE(feed.active());
-    EXPECT_EQ(feed.feed(), 0u);
+    EXPECT_EQ(feed.feed().size(), 0u);
 }
 
 TEST_F(PasteFeedTest, SplitsALineLongerThanAStep) {
     const std::string line(PasteFeed::longest_step + 10, '7');
     feed.add(line + "\r");
-    EXPECT_EQ(feed.feed(), PasteFeed::longest_step);
-    EXPECT_EQ(feed.feed(), 11u);
+    EXPECT_EQ(feed.feed().size(), PasteFeed::longest_step);
+    EXPECT_EQ(feed.feed().size(), 11u);
     EXPECT_EQ(queued(), line + "\r");
 }
 
@@ -99,7 +99,7 @@ TEST_F(PasteFeedTest, KeysTypedDuringAPasteComeAfterIt) {
     feed.add(paste_codes("1\n2\n"));
     press({'9'});
     press({0, 80});
-    while (feed.feed() > 0) {
+    while (!feed.feed().empty()) {
     }
     EXPECT_EQ(queued(), std::string("1\r2\r9\0P", 7));
 }
@@ -109,7 +109,7 @@ TEST_F(PasteFeedTest, EscStopsTheRestOfAPaste) {
     feed.feed();
     press({27});
     EXPECT_FALSE(feed.active());
-    EXPECT_EQ(feed.feed(), 0u);
+    EXPECT_EQ(feed.feed().size(), 0u);
     // What was already typed stays; the Esc itself only stopped the paste.
     EXPECT_EQ(queued(), "1\r");
     press({27});
@@ -119,7 +119,7 @@ TEST_F(PasteFeedTest, EscStopsTheRestOfAPaste) {
 TEST_F(PasteFeedTest, ASecondPasteFollowsTheFirst) {
     feed.add(paste_codes("1\n"));
     feed.add(paste_codes("2\n"));
-    while (feed.feed() > 0) {
+    while (!feed.feed().empty()) {
     }
     EXPECT_EQ(queued(), "1\r2\r");
 }
@@ -135,7 +135,7 @@ public:
     bool open_graphics(std::string&) override { return true; }
     void wait_for_key() override {
         ++waits;
-        if (feed_.feed() == 0) throw testing::ScriptEnded{};
+        if (feed_.feed().empty()) throw testing::ScriptEnded{};
     }
     [[noreturn]] void end_program(int status) override { throw testing::ProgramEnded{status}; }
     int waits = 0;
