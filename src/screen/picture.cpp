@@ -1,5 +1,10 @@
 #include "screen/picture.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/font.h"
@@ -11,13 +16,34 @@ void render_canvas(Picture& out) {
     out.width = canvas_width;
     out.height = canvas_height;
     out.graphics = true;
-    out.pixels.resize(static_cast<std::size_t>(canvas_width) * canvas_height);
+    constexpr std::size_t count = static_cast<std::size_t>(canvas_width) * canvas_height;
+    out.pixels.resize(count);
     const auto background = static_cast<std::uint8_t>(c.settings.background & 15);
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        const std::uint8_t color = c.pixels[i];
-        out.pixels[i] = color == 0 ? background : color;
-    }
+    // A copy, then colour 0 replaced in place: two loops over one buffer at
+    // a time, which the compiler turns into vector code.
+    std::memcpy(out.pixels.data(), c.pixels.data(), count);
+    if (background == 0) return;
+    std::uint8_t* pixels = out.pixels.data();
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = pixels[i] == 0 ? background : pixels[i];
 }
+
+namespace {
+
+// A glyph row of eight pixels, the leftmost in bit 7, as eight bytes in
+// memory order: 0xFF where the pixel is set. A cell row is then two masked
+// words instead of eight choices.
+constexpr std::uint64_t every_byte = 0x0101010101010101;
+constexpr std::array<std::uint64_t, 256> glyph_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (int bit = 0; bit < 8; ++bit) bytes[static_cast<std::size_t>(bit)] = (bits & (0x80 >> bit)) != 0 ? 0xFF : 0;
+        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+}  // namespace
 
 void render_console(Picture& out, bool cursor_on) {
     const Console& con = console();
@@ -31,15 +57,17 @@ void render_console(Picture& out, bool cursor_on) {
         for (int column = 1; column <= console_columns; ++column) {
             const Cell& cell = con.at(column, row);
             const bool cursor_here = cursor_on && column == con.cursor_x && row == con.cursor_y;
+            const std::uint64_t foreground = cell.foreground * every_byte;
+            const std::uint64_t background = cell.background * every_byte;
             for (int line = 0; line < cell_height; ++line) {
                 std::uint8_t bits = font8x16[cell.character][line];
                 if (cursor_here && line >= cell_height - 2) bits = 0xFF;
                 std::uint8_t* target =
                     &out.pixels[static_cast<std::size_t>(((row - 1) * cell_height + line) * out.width +
                                                          (column - 1) * cell_width)];
-                for (int bit = 0; bit < cell_width; ++bit) {
-                    target[bit] = (bits & (0x80 >> bit)) != 0 ? cell.foreground : cell.background;
-                }
+                const std::uint64_t mask = glyph_masks[bits];
+                const std::uint64_t eight = (foreground & mask) | (background & ~mask);
+                std::memcpy(target, &eight, sizeof eight);
             }
         }
     }

@@ -42,6 +42,26 @@ Placement place_picture(int window_width, int window_height) {
 }
 
 void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch) {
+    scale_picture_band(picture, pixels, width, height, pitch, {0, height});
+}
+
+RowBand window_rows(const Picture& picture, int width, int height, int first_row, int end_row) {
+    if (picture.height <= 0 || end_row <= first_row) return {};
+    const Placement placement = place_picture(width, height);
+    // Window row y shows picture row (y - top) * picture height / shown
+    // height: the first y of a picture row r is the ceiling of r times the
+    // shown height over the picture height.
+    const auto first_y = [&](int row) {
+        return placement.top + static_cast<int>((static_cast<long long>(row) * placement.height + picture.height - 1) /
+                                                picture.height);
+    };
+    const int first = std::clamp(first_y(first_row), 0, height);
+    const int end = std::clamp(first_y(end_row), 0, height);
+    return {first, std::max(first, end)};
+}
+
+void scale_picture_band(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                        RowBand band) {
     assert(picture.pixels.empty() || picture.width == shown_width);
     const Placement placement = place_picture(width, height);
     const int scale = placement.scale;
@@ -51,7 +71,7 @@ void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int
 
     int last_source_row = -1;
     const std::uint32_t* last_row = nullptr;
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(band.first, 0); y < std::min(band.end, height); ++y) {
         std::uint32_t* row = pixels + static_cast<std::size_t>(y) * pitch;
         const int picture_y = y - placement.top;
         if (picture.pixels.empty() || picture_y < 0 || picture_y >= placement.height || x_begin >= x_end) {
@@ -68,14 +88,22 @@ void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int
         std::fill(row + x_end, row + width, black);
         const std::uint8_t* source = &picture.pixels[static_cast<std::size_t>(source_row) * shown_width];
         std::uint32_t* out = row + x_begin;
-        int picture_x = x_begin - placement.left;
+        const int picture_begin = x_begin - placement.left;
         const int picture_end = x_end - placement.left;
-        while (picture_x < picture_end) {
-            const int source_x = picture_x / scale;
-            const std::uint32_t color = palette_rgb[source[source_x] & 15];
-            const int run_end = std::min(picture_end, (source_x + 1) * scale);
-            out = std::fill_n(out, run_end - picture_x, color);
-            picture_x = run_end;
+        if (scale == 1) {
+            // The common window: one pixel for each, in a loop without
+            // divisions or calls.
+            for (int x = picture_begin; x < picture_end; ++x) *out++ = palette_rgb[source[x] & 15];
+        } else {
+            // Runs of scale pixels; only the first and the last can be cut
+            // short by a window smaller than the picture.
+            int source_x = picture_begin / scale;
+            int run_end = std::min(picture_end, (source_x + 1) * scale);
+            for (int x = picture_begin; x < picture_end; ++source_x) {
+                const std::uint32_t color = palette_rgb[source[source_x] & 15];
+                for (; x < run_end; ++x) *out++ = color;
+                run_end = std::min(picture_end, run_end + scale);
+            }
         }
         last_source_row = source_row;
         last_row = row;
