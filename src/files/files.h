@@ -11,8 +11,9 @@ void write(const float* x, const float* y, std::int16_t q);
 // Shows a text file page by page in text mode; returns in text mode with
 // the sprite released and graphics closed.
 void read(const char* fname);
-// The delete and copy notices; each only draws.
-void pd();
+// The delete and copy notices; each only draws. The delete notice says
+// "not deleted" when the removal failed.
+void pd(bool deleted = true);
 void pc();
 // Draws a 16-colour BMP file with its top-left pixel at (x0, y0).
 void bmp(const char* fname, std::int16_t x0, std::int16_t y0);

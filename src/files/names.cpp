@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <string_view>
+
 namespace obrobka {
 
 std::string resolve_name(const std::string& name) {
@@ -11,15 +13,15 @@ std::string resolve_name(const std::string& name) {
     if (::lstat(name.c_str(), &info) == 0) return name;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return name;
-    std::string found = name;
+    // Of several entries that differ only in case, the first in byte order
+    // of names wins, whatever order the directory lists them in.
+    std::string found;
     while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = entry->d_name;
-            break;
-        }
+        if (::strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+        if (found.empty() || std::string_view(entry->d_name) < found) found = entry->d_name;
     }
     ::closedir(dir);
-    return found;
+    return found.empty() ? name : found;
 }
 
 }  // namespace obrobka

@@ -7,8 +7,9 @@
 namespace obrobka {
 
 // The name of the entry of the current directory that matches name without
-// regard to ASCII letter case, preferring an exact match; name itself when
-// no entry matches (so that a new file gets the name as given).
+// regard to ASCII letter case, preferring an exact match, then the first in
+// byte order of names; name itself when no entry matches (so that a new
+// file gets the name as given).
 std::string resolve_name(const std::string& name);
 
 }  // namespace obrobka

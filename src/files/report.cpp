@@ -162,6 +162,12 @@ bool append_to_results_file(const std::string& bytes) {
     return true;
 }
 
+bool delete_results_file() {
+    const std::string name = resolve_name(results_file_name);
+    // unlink, not remove: an empty directory of that name is not the file.
+    return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+}
+
 void set_report_clock(ReportClock clock) { report_clock = clock; }
 
 bool write_report(const float* x, const float* y, std::int16_t q) {

@@ -28,6 +28,11 @@ bool append_to_results_file(const std::string& bytes);
 using ReportClock = std::time_t (*)();
 void set_report_clock(ReportClock clock);
 
+// Removes the results file (found as for appending). True when it is gone:
+// removed, or there was none; false when it stands still (a directory of
+// that name, a file that cannot be removed).
+bool delete_results_file();
+
 // write with its outcome: true when the report was appended. On failure the
 // message has been shown and its key taken.
 bool write_report(const float* x, const float* y, std::int16_t q);

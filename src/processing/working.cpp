@@ -1,11 +1,28 @@
+#include "processing/pass.h"
 #include "processing/processing.h"
+#include "screen/canvas.h"
+#include "shell/shell.h"
 
 namespace obrobka {
 
-float* x = nullptr;
-float* y = nullptr;
-std::int16_t q = 0;
-
-void working() {}
+void working() {
+    // Each turn is one pass; "Next processing of array" starts the next
+    // turn, so any number of passes keeps the same stack.
+    for (;;) {
+        release_saucer();
+        closegraph();
+        if (!enter_data()) break;
+        const PassEnd end = results_screen();
+        release_arrays();
+        if (end == PassEnd::main_menu) {
+            // Graphics starts afresh over the results screen.
+            release_saucer();
+            break;
+        }
+    }
+    video();
+    kursor();
+    graf();
+}
 
 }  // namespace obrobka

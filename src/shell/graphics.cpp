@@ -69,4 +69,8 @@ void release_saucer() {
 
 int sprite_images() { return live_images; }
 
+void draw_saucer(std::int16_t X, std::int16_t Y) {
+    if (saucer != nullptr) putimage(X, Y, saucer, xor_put);
+}
+
 }  // namespace obrobka

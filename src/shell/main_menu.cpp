@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "files/files.h"
-#include "files/names.h"
+#include "files/report.h"
 #include "processing/processing.h"
 #include "screen/canvas.h"
 #include "screen/keyboard.h"
@@ -17,12 +17,6 @@ namespace obrobka {
 
 namespace {
 
-// A push button's hit box: Enter fires when the cursor lies strictly inside.
-struct HitBox {
-    int left, top, right, bottom;
-    bool contains(int px, int py) const { return px > left && px < right && py > top && py < bottom; }
-};
-
 constexpr HitBox processing_box{145, 425, 315, 455};
 constexpr HitBox exit_box{390, 425, 575, 455};
 constexpr HitBox help_box{15, 425, 100, 455};
@@ -30,10 +24,6 @@ constexpr HitBox theory_box{15, 365, 100, 395};
 constexpr HitBox look_box{15, 305, 100, 335};
 constexpr HitBox delete_box{15, 245, 100, 275};
 constexpr HitBox information_box{15, 185, 100, 215};
-
-void draw_sprite(std::int16_t X, std::int16_t Y) {
-    if (saucer != nullptr) putimage(X, Y, saucer, xor_put);
-}
 
 void restart_menu() {
     video();
@@ -55,9 +45,8 @@ void view_item(const char* fname) {
 }
 
 void delete_item() {
-    // The removal's result is not looked at: the notice shows either way.
-    std::remove(resolve_name("Obrob.txt").c_str());
-    pd();
+    // The notice shows either way; it says whether the file is gone.
+    pd(delete_results_file());
     getch();
     graf();
 }
@@ -82,9 +71,9 @@ void main() {
 
     std::int16_t c = 0;
     do {
-        draw_sprite(X, Y);
+        draw_saucer(X, Y);
         c = static_cast<std::int16_t>(getch());
-        draw_sprite(X, Y);
+        draw_saucer(X, Y);
         switch (c) {
             case 72:  // Up
                 if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);

@@ -20,6 +20,16 @@ void kursor();
 void release_saucer();
 // How many sprite images exist (0 or 1).
 int sprite_images();
+// Draws the sprite at (X, Y) by exclusive-or, so that a second call removes
+// it; nothing when there is no image.
+void draw_saucer(std::int16_t X, std::int16_t Y);
+
+// A push button's hit box: Enter fires when the cursor lies strictly inside,
+// so a position on the box's border counts as outside.
+struct HitBox {
+    int left, top, right, bottom;
+    constexpr bool contains(int px, int py) const { return px > left && px < right && py > top && py < bottom; }
+};
 
 // The main menu screen and its logo figure.
 void graf();

@@ -1,0 +1,177 @@
+// Data entry: a blue page framed in white, the count prompt, then one prompt
+// per element, x in column 3 and y in column 15, twenty to a page. Replies
+// are read with the console's line input, so several numbers on one line
+// answer as many prompts.
+//
+// A reply that cannot serve is refused: the count must be a whole number from
+// 0 to 32767, an element a decimal number in the finite single-precision
+// range, and either must end at a blank or at the end of its line. The rest
+// of the line is dropped, the refused text is blanked where it was echoed,
+// and the same prompt waits again; the values already typed stay.
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "processing/pass.h"
+#include "processing/processing.h"
+#include "screen/console.h"
+#include "screen/ramka.h"
+
+namespace obrobka {
+
+namespace {
+
+constexpr int page_entries = 20;
+constexpr std::string_view blanks = " \t\n\r\v\f";
+
+// Pages cleared so far in the run, and the page on which the last line read
+// was echoed: an echo on an earlier page is no longer on the screen.
+int page = 0;
+int echo_page = -1;
+
+void new_page() {
+    clrscr();
+    ++page;
+    ramka();
+}
+
+// The cell behind a prompt, where its reply is echoed.
+struct Prompt {
+    int column = 1;
+    int row = 1;
+};
+
+Prompt prompt_here() { return {wherex(), wherey()}; }
+
+// The length of the text still waiting on the current line, from its first
+// character that is not a blank; 0 when a reply needs a new line.
+std::size_t waiting_text_length() {
+    const std::string& pending = console().pending_input;
+    const std::size_t first = pending.find_first_not_of(blanks);
+    if (first == std::string::npos) return 0;
+    const std::size_t end = pending.find('\n', first);
+    return (end == std::string::npos ? pending.size() : end) - first;
+}
+
+// A number must not run on into other text: "1,5" is no number.
+bool number_ended() {
+    const std::string& pending = console().pending_input;
+    return pending.empty() || blanks.find(pending.front()) != std::string_view::npos;
+}
+
+// Blanks the last line's echo from character `from` to its end. The echo is
+// plain output, so only the characters go; the cells keep their colours.
+void blank_echo(int from) {
+    const LineEcho echo = last_echo();
+    for (int index = from; index < echo.length; ++index) {
+        const int offset = (echo.y - 1) * console_columns + (echo.x - 1) + index;
+        if (offset < 0) continue;  // scrolled off the top
+        const int row = offset / console_columns + 1;
+        if (row > console_rows) break;
+        console().at(offset % console_columns + 1, row).character = ' ';
+    }
+}
+
+void refuse(const Prompt& prompt, int refused_from) {
+    discard_line();
+    if (echo_page == page) blank_echo(refused_from);
+    putch(7);
+    gotoxy(prompt.column, prompt.row);
+}
+
+// Reads replies at the prompt until one is read whole and accepted.
+template <typename Value, typename Scan, typename Accept>
+Value read_reply(const Prompt& prompt, Scan scan, Accept accept) {
+    for (;;) {
+        const std::size_t waiting = waiting_text_length();
+        Value value{};
+        const bool read = scan(&value) == 1;
+        if (waiting == 0) echo_page = page;
+        if (read && number_ended() && accept(value)) return value;
+        // The refused text begins the line typed at this prompt, or stands
+        // where the rest of an earlier line began.
+        refuse(prompt, waiting == 0 ? 0 : last_echo().length - static_cast<int>(waiting));
+    }
+}
+
+bool allocate_arrays(std::int16_t count) {
+    x = static_cast<float*>(std::calloc(static_cast<std::size_t>(count), sizeof(float)));
+    y = static_cast<float*>(std::calloc(static_cast<std::size_t>(count), sizeof(float)));
+    if (x == nullptr || y == nullptr) {
+        release_arrays();
+        return false;
+    }
+    q = count;
+    return true;
+}
+
+// The count, with its arrays allocated; 0 allocates nothing. A count whose
+// arrays cannot be had is refused like one out of range.
+std::int16_t read_count() {
+    gotoxy(6, 3);
+    cprintf("   Vvedit kilkist elementiv y masuvah:");
+    const Prompt prompt = prompt_here();
+    const auto accept = [](long count) {
+        if (count < 0 || count > largest_count) return false;
+        return count == 0 || allocate_arrays(static_cast<std::int16_t>(count));
+    };
+    return static_cast<std::int16_t>(read_reply<long>(prompt, [](long* value) { return scan_integer(value); }, accept));
+}
+
+void enter_array(float* array, int column, char name) {
+    int n = 2;
+    for (int i = 0; i < q; ++i) {
+        if (i != 0 && i % page_entries == 0) {
+            new_page();
+            n = 2;
+        }
+        ++n;
+        gotoxy(column, n + 1);
+        cprintf("\n%c[%i]=", name, i + 1);
+        const Prompt prompt = prompt_here();
+        array[i] = read_reply<float>(
+            prompt, [](float* value) { return scanf("%f", value); }, [](float value) { return std::isfinite(value); });
+    }
+}
+
+}  // namespace
+
+float* x = nullptr;
+float* y = nullptr;
+std::int16_t q = 0;
+
+void release_arrays() {
+    std::free(x);
+    std::free(y);
+    x = nullptr;
+    y = nullptr;
+    q = 0;
+}
+
+bool enter_data() {
+    // The page is cleared before white is set, so the cleared cells, and
+    // the echo that keeps their colours, take the colour in force before.
+    textbackground(9);
+    clrscr();
+    ++page;
+    textcolor(15);
+    ramka();
+    const std::int16_t count = read_count();
+    if (count == 0) {
+        discard_line();
+        return false;
+    }
+    gotoxy(3, 4);
+    cprintf("   Vvedit elementu masuviv:");
+    enter_array(x, 3, 'x');
+    // The first page of y is the last page of x.
+    enter_array(y, 15, 'y');
+    // Numbers typed beyond the last element answer nothing, not the next
+    // pass's count.
+    discard_line();
+    return true;
+}
+
+}  // namespace obrobka

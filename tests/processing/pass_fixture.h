@@ -1,0 +1,129 @@
+#pragma once
+// What the tests of the processing pass share: a fresh program in an empty
+// directory of its own with the report clock fixed, a run of the pass from
+// the main menu, and readers of what the screens show.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "files/report.h"
+#include "processing/processing.h"
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/font.h"
+#include "shell/shell.h"
+#include "support/script_host.h"
+
+namespace obrobka::testing {
+
+// Fri Mar 05 09:07:03 2021, local time.
+inline std::time_t fixed_time() {
+    std::tm when{};
+    when.tm_year = 121;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 9;
+    when.tm_min = 7;
+    when.tm_sec = 3;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+inline std::tm fixed_tm() {
+    const std::time_t time = fixed_time();
+    std::tm when{};
+    ::localtime_r(&time, &when);
+    return when;
+}
+
+class PassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_program();
+        set_report_clock(fixed_time);
+        old_dir_ = std::filesystem::current_path();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        dir_ = std::filesystem::temp_directory_path() / ("obrobka-pass-" + std::to_string(::getpid()) + "-" + name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir_);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        set_report_clock(nullptr);
+        reset_program();
+    }
+
+    std::filesystem::path old_dir_;
+    std::filesystem::path dir_;
+};
+
+// The pass as the main menu starts it, with the menu drawn and its sprite
+// built. Returns as run_with does.
+inline int run_pass(ScriptHost& host) {
+    return run_with(host, [] {
+        video();
+        kursor();
+        graf();
+        working();
+    });
+}
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The characters of a console row, columns from..to.
+inline std::string row_text(const Console& console, int row, int from = 1, int to = console_columns) {
+    std::string text;
+    for (int column = from; column <= to; ++column) text += static_cast<char>(console.at(column, row).character);
+    return text;
+}
+
+// Whether text stands at (x, y) in the 8x8 font at the given size: every
+// pixel of its glyphs' ink has the colour and no other pixel of its cells
+// has it.
+inline ::testing::AssertionResult shows_text(const Canvas& board, int x, int y, std::string_view text, int color,
+                                             int scale = 1) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* glyph = font8x8[static_cast<unsigned char>(text[i])];
+        for (int row = 0; row < 8 * scale; ++row) {
+            for (int column = 0; column < 8 * scale; ++column) {
+                const int px = x + static_cast<int>(i) * 8 * scale + column;
+                const int py = y + row;
+                if (px < 0 || px >= canvas_width || py < 0 || py >= canvas_height) continue;
+                const bool ink = (glyph[row / scale] & (0x80 >> (column / scale))) != 0;
+                if (ink != (board.at(px, py) == color)) {
+                    return ::testing::AssertionFailure()
+                           << "character " << i << " of \"" << text << "\": pixel (" << px << ", " << py << ") is "
+                           << int(board.at(px, py)) << (ink ? ", ink of colour " : ", not ink, yet colour ") << color;
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The colour a pixel of a snapshot shows.
+inline int shown(const Canvas& board, int px, int py) {
+    const int color = board.at(px, py);
+    return color == 0 ? board.settings.background : color;
+}
+
+}  // namespace obrobka::testing
