@@ -40,4 +40,20 @@ Placement place_picture(int window_width, int window_height);
 // pixels apart: the picture at its placement, black around it.
 void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch);
 
+// A band of window rows, first included, end not.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+    bool operator==(const RowBand&) const = default;
+};
+
+// The window rows that show picture rows first_row to end_row - 1 (cut to
+// the window), so that a change within them is redrawn in that band alone.
+RowBand window_rows(const Picture& picture, int width, int height, int first_row, int end_row);
+
+// The same as scale_picture for the window rows of the band only; the rest
+// of the window is left as it is.
+void scale_picture_band(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                        RowBand band);
+
 }  // namespace obrobka

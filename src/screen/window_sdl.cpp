@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -409,29 +411,65 @@ private:
         } else {
             render_console(next_, cursor_on());
         }
-        if (!force && next_ == shown_) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface == nullptr) return;
-        draw(*surface);
-        if (SDL_UpdateWindowSurface(window_) != 0) return;
+        const bool same_frame = !force && surface == shown_surface_ && surface->w == shown_width_ &&
+                                surface->h == shown_height_ && next_.height == shown_.height &&
+                                next_.pixels.size() == shown_.pixels.size();
+        RowBand band{0, surface->h};
+        if (same_frame) {
+            // Only the rows that changed are drawn and sent: a blink of the
+            // text cursor is a few rows, not the whole window.
+            const auto [first, end] = changed_rows();
+            if (first == end) return;
+            band = window_rows(next_, surface->w, surface->h, first, end);
+        }
+        draw(*surface, band);
+        const SDL_Rect rect{0, band.first, surface->w, band.end - band.first};
+        const int sent = same_frame ? SDL_UpdateWindowSurfaceRects(window_, &rect, 1) : SDL_UpdateWindowSurface(window_);
+        if (sent != 0) return;
         std::swap(shown_, next_);
+        shown_surface_ = surface;
+        shown_width_ = surface->w;
+        shown_height_ = surface->h;
         redraw_ = false;
         trace_.present();
     }
 
-    void draw(SDL_Surface& surface) {
+    // The picture rows, first included and end not, in which next_ differs
+    // from what is on screen; equal when none does.
+    std::pair<int, int> changed_rows() const {
+        const auto row_bytes = static_cast<std::size_t>(next_.width);
+        const auto row_differs = [&](int row) {
+            const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
+            return std::memcmp(next_.pixels.data() + at, shown_.pixels.data() + at, row_bytes) != 0;
+        };
+        int first = 0;
+        while (first < next_.height && !row_differs(first)) ++first;
+        if (first == next_.height) return {0, 0};
+        int end = next_.height;
+        while (end > first && !row_differs(end - 1)) --end;
+        return {first, end};
+    }
+
+    void draw(SDL_Surface& surface, RowBand band) {
+        if (band.end <= band.first) return;
         const bool direct = surface.format->format == SDL_PIXELFORMAT_RGB888 ||
                             surface.format->format == SDL_PIXELFORMAT_ARGB8888;
         if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
         if (direct) {
-            scale_picture(next_, static_cast<std::uint32_t*>(surface.pixels), surface.w, surface.h,
-                          static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t));
+            scale_picture_band(next_, static_cast<std::uint32_t*>(surface.pixels), surface.w, surface.h,
+                               static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t), band);
         } else {
-            staging_.resize(static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h));
-            scale_picture(next_, staging_.data(), surface.w, surface.h, static_cast<std::size_t>(surface.w));
-            SDL_ConvertPixels(surface.w, surface.h, SDL_PIXELFORMAT_RGB888, staging_.data(),
+            const auto width = static_cast<std::size_t>(surface.w);
+            staging_.resize(width * static_cast<std::size_t>(surface.h));
+            scale_picture_band(next_, staging_.data(), surface.w, surface.h, width, band);
+            SDL_ConvertPixels(surface.w, band.end - band.first, SDL_PIXELFORMAT_RGB888,
+                              staging_.data() + width * static_cast<std::size_t>(band.first),
                               surface.w * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
-                              surface.pixels, surface.pitch);
+                              static_cast<std::uint8_t*>(surface.pixels) +
+                                  static_cast<std::ptrdiff_t>(band.first) * surface.pitch,
+                              surface.pitch);
         }
         if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
     }
@@ -546,6 +584,10 @@ private:
     std::int64_t blink_epoch_ns_ = 0;
     Picture shown_;
     Picture next_;
+    // The window surface the shown picture was drawn on, and its size.
+    SDL_Surface* shown_surface_ = nullptr;
+    int shown_width_ = 0;
+    int shown_height_ = 0;
     std::vector<std::uint32_t> staging_;
     Trace trace_;
     Beeper beeper_;

@@ -149,6 +149,49 @@ TEST(Scaler, TextRowsShowOnceOrTwiceEvenly) {
     }
 }
 
+// Redrawing only the band of a change gives the same window as a full
+// redraw, and touches no row outside the band.
+TEST(Scaler, BandRedrawEqualsAFullRedrawOfTheChange) {
+    struct Case {
+        int picture_height, width, height, first_row, end_row;
+    };
+    const std::vector<Case> cases = {
+        {400, 640, 480, 398, 400},  {400, 1280, 960, 14, 16},  {400, 1925, 1450, 0, 1},  {400, 700, 450, 7, 8},
+        {480, 640, 480, 0, 480},    {480, 1280, 1024, 100, 101}, {480, 600, 400, 0, 30},  {480, 600, 400, 460, 480},
+        {480, 2000, 1500, 479, 480},
+    };
+    for (const Case& c : cases) {
+        const Picture before = pattern(c.picture_height);
+        Picture after = before;
+        for (int y = c.first_row; y < c.end_row; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                std::uint8_t& pixel = after.pixels[static_cast<std::size_t>(y * 640 + x)];
+                pixel = static_cast<std::uint8_t>(15 - pixel);
+            }
+        }
+        Window window(c.width, c.height, 2);
+        scale_picture(before, window.pixels.data(), window.width, window.height, window.pitch);
+        const RowBand band = window_rows(after, c.width, c.height, c.first_row, c.end_row);
+        Window untouched = window;
+        scale_picture_band(after, window.pixels.data(), window.width, window.height, window.pitch, band);
+        EXPECT_TRUE(shows(window, after)) << c.picture_height << " rows in " << c.width << "x" << c.height
+                                          << ", rows " << c.first_row << " to " << c.end_row;
+        for (int y = 0; y < c.height; ++y) {
+            if (y >= band.first && y < band.end) continue;
+            for (int x = 0; x < c.width; ++x) {
+                if (window.at(x, y) != untouched.at(x, y)) {
+                    ADD_FAILURE() << "row " << y << " outside the band " << band.first << ".." << band.end
+                                  << " was drawn";
+                    x = c.width;
+                    y = c.height;
+                }
+            }
+        }
+    }
+    // A band wholly off the window is empty.
+    EXPECT_EQ(window_rows(pattern(480), 600, 400, 0, 20), (RowBand{0, 0}));
+}
+
 TEST(Scaler, EmptyPictureLeavesTheWindowBlack) {
     Window window(700, 500);
     scale_picture(Picture{}, window.pixels.data(), 700, 500, 700);
