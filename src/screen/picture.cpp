@@ -43,34 +43,48 @@ constexpr std::array<std::uint64_t, 256> glyph_masks = [] {
     return masks;
 }();
 
+constexpr int cell_width = 8;
+constexpr int cell_height = 16;
+
+// One console cell into a 640x400 picture, the cursor's two lines with it.
+void render_cell(Picture& out, const Cell& cell, int column, int row, bool cursor_here) {
+    const std::uint64_t foreground = cell.foreground * every_byte;
+    const std::uint64_t background = cell.background * every_byte;
+    for (int line = 0; line < cell_height; ++line) {
+        std::uint8_t bits = font8x16[cell.character][line];
+        if (cursor_here && line >= cell_height - 2) bits = 0xFF;
+        std::uint8_t* target = &out.pixels[static_cast<std::size_t>(((row - 1) * cell_height + line) * out.width +
+                                                                    (column - 1) * cell_width)];
+        const std::uint64_t mask = glyph_masks[bits];
+        const std::uint64_t eight = (foreground & mask) | (background & ~mask);
+        std::memcpy(target, &eight, sizeof eight);
+    }
+}
+
 }  // namespace
 
 void render_console(Picture& out, bool cursor_on) {
     const Console& con = console();
-    constexpr int cell_width = 8;
-    constexpr int cell_height = 16;
     out.width = console_columns * cell_width;
     out.height = console_rows * cell_height;
     out.graphics = false;
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     for (int row = 1; row <= console_rows; ++row) {
         for (int column = 1; column <= console_columns; ++column) {
-            const Cell& cell = con.at(column, row);
             const bool cursor_here = cursor_on && column == con.cursor_x && row == con.cursor_y;
-            const std::uint64_t foreground = cell.foreground * every_byte;
-            const std::uint64_t background = cell.background * every_byte;
-            for (int line = 0; line < cell_height; ++line) {
-                std::uint8_t bits = font8x16[cell.character][line];
-                if (cursor_here && line >= cell_height - 2) bits = 0xFF;
-                std::uint8_t* target =
-                    &out.pixels[static_cast<std::size_t>(((row - 1) * cell_height + line) * out.width +
-                                                         (column - 1) * cell_width)];
-                const std::uint64_t mask = glyph_masks[bits];
-                const std::uint64_t eight = (foreground & mask) | (background & ~mask);
-                std::memcpy(target, &eight, sizeof eight);
-            }
+            render_cell(out, con.at(column, row), column, row, cursor_here);
         }
     }
+}
+
+bool render_console_cursor(Picture& out, bool cursor_on) {
+    const Console& con = console();
+    if (out.graphics || out.width != console_columns * cell_width || out.height != console_rows * cell_height ||
+        con.cursor_x < 1 || con.cursor_x > console_columns || con.cursor_y < 1 || con.cursor_y > console_rows) {
+        return false;
+    }
+    render_cell(out, con.at(con.cursor_x, con.cursor_y), con.cursor_x, con.cursor_y, cursor_on);
+    return true;
 }
 
 Picture current_picture() {

@@ -1,6 +1,7 @@
 #include "screen/window_sdl.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -406,34 +407,77 @@ private:
 
     // Puts the current picture on screen unless it is the one already there.
     void present(bool force) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) return;
+        const bool same_surface =
+            !force && surface == shown_surface_ && surface->w == shown_width_ && surface->h == shown_height_;
+        const bool on = cursor_on();
+        if (same_surface && only_the_cursor_blinks()) {
+            present_blink(*surface, on);
+            return;
+        }
         if (canvas().open) {
             render_canvas(next_);
         } else {
-            render_console(next_, cursor_on());
+            render_console(next_, on);
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface == nullptr) return;
-        const bool same_frame = !force && surface == shown_surface_ && surface->w == shown_width_ &&
-                                surface->h == shown_height_ && next_.height == shown_.height &&
+        const bool same_frame = same_surface && next_.height == shown_.height &&
                                 next_.pixels.size() == shown_.pixels.size();
         RowBand band{0, surface->h};
         if (same_frame) {
-            // Only the rows that changed are drawn and sent: a blink of the
-            // text cursor is a few rows, not the whole window.
+            // Only the rows that changed are drawn and sent.
             const auto [first, end] = changed_rows();
-            if (first == end) return;
+            if (first == end) {
+                remember_console(on);
+                return;
+            }
             band = window_rows(next_, surface->w, surface->h, first, end);
         }
-        draw(*surface, band);
-        const SDL_Rect rect{0, band.first, surface->w, band.end - band.first};
-        const int sent = same_frame ? SDL_UpdateWindowSurfaceRects(window_, &rect, 1) : SDL_UpdateWindowSurface(window_);
-        if (sent != 0) return;
+        draw(*surface, band, next_);
+        if (!send(*surface, band, same_frame)) return;
         std::swap(shown_, next_);
         shown_surface_ = surface;
         shown_width_ = surface->w;
         shown_height_ = surface->h;
+        remember_console(on);
         redraw_ = false;
         trace_.present();
+    }
+
+    // The text screen on show is the console as it is now but for the
+    // cursor's phase.
+    bool only_the_cursor_blinks() const {
+        const Console& con = console();
+        return !canvas().open && shown_console_ && !shown_.graphics && con.cells == shown_cells_ &&
+               con.cursor_x == shown_cursor_x_ && con.cursor_y == shown_cursor_y_;
+    }
+
+    // A blink: the cursor cell alone is drawn, and its rows alone are sent.
+    void present_blink(SDL_Surface& surface, bool on) {
+        if (on == shown_cursor_on_) return;
+        if (!render_console_cursor(shown_, on)) return;
+        shown_cursor_on_ = on;
+        const int row = console().cursor_y;
+        const RowBand band = window_rows(shown_, surface.w, surface.h, (row - 1) * 16, row * 16);
+        draw(surface, band, shown_);
+        if (send(surface, band, true)) trace_.present();
+    }
+
+    void remember_console(bool cursor_shown) {
+        shown_console_ = !canvas().open;
+        if (!shown_console_) return;
+        const Console& con = console();
+        shown_cells_ = con.cells;
+        shown_cursor_x_ = con.cursor_x;
+        shown_cursor_y_ = con.cursor_y;
+        shown_cursor_on_ = cursor_shown;
+    }
+
+    bool send(SDL_Surface& surface, RowBand band, bool band_only) {
+        if (!band_only) return SDL_UpdateWindowSurface(window_) == 0;
+        if (band.end <= band.first) return true;
+        const SDL_Rect rect{0, band.first, surface.w, band.end - band.first};
+        return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
     }
 
     // The picture rows, first included and end not, in which next_ differs
@@ -452,18 +496,18 @@ private:
         return {first, end};
     }
 
-    void draw(SDL_Surface& surface, RowBand band) {
+    void draw(SDL_Surface& surface, RowBand band, const Picture& picture) {
         if (band.end <= band.first) return;
         const bool direct = surface.format->format == SDL_PIXELFORMAT_RGB888 ||
                             surface.format->format == SDL_PIXELFORMAT_ARGB8888;
         if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
         if (direct) {
-            scale_picture_band(next_, static_cast<std::uint32_t*>(surface.pixels), surface.w, surface.h,
+            scale_picture_band(picture, static_cast<std::uint32_t*>(surface.pixels), surface.w, surface.h,
                                static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t), band);
         } else {
             const auto width = static_cast<std::size_t>(surface.w);
             staging_.resize(width * static_cast<std::size_t>(surface.h));
-            scale_picture_band(next_, staging_.data(), surface.w, surface.h, width, band);
+            scale_picture_band(picture, staging_.data(), surface.w, surface.h, width, band);
             SDL_ConvertPixels(surface.w, band.end - band.first, SDL_PIXELFORMAT_RGB888,
                               staging_.data() + width * static_cast<std::size_t>(band.first),
                               surface.w * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
@@ -588,6 +632,12 @@ private:
     SDL_Surface* shown_surface_ = nullptr;
     int shown_width_ = 0;
     int shown_height_ = 0;
+    // The console as it stood when the text screen on show was drawn.
+    bool shown_console_ = false;
+    std::array<Cell, console_columns * console_rows> shown_cells_{};
+    int shown_cursor_x_ = 0;
+    int shown_cursor_y_ = 0;
+    bool shown_cursor_on_ = false;
     std::vector<std::uint32_t> staging_;
     Trace trace_;
     Beeper beeper_;
