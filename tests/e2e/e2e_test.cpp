@@ -1,0 +1,250 @@
+// The real program in a real window: a private Xvfb for each case, keys
+// through XTEST, screenshots of the window at scale 1.
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "flows.h"
+#include "screen/png_image.h"
+
+namespace obrobka::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Window : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "files of the failed run kept in " << session.keep_files() << "\n";
+    }
+
+    XServer server;
+    Session session{server, default_launch()};
+};
+
+// Esc at the main menu ends the run with status 0.
+void end_with_esc(Session& session) {
+    session.escape();
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
+}
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+Pixels shifted(Pixels pixels, int dx, int dy) {
+    for (auto& [px, py] : pixels) {
+        px += dx;
+        py += dy;
+    }
+    return pixels;
+}
+
+TEST_F(Window, MainMenuShowsItsPixelsMovesTheCursorAndEndsOnEsc) {
+    start_at_menu(session);
+    const Shot menu = session.settle();
+    EXPECT_EQ(menu.at(300, 200), 0x5555FFu);
+    EXPECT_EQ(menu.at(50, 150), 0xAAAAAAu);
+    EXPECT_EQ(menu.at(60, 190), 0xAA0000u);
+    EXPECT_EQ(menu.at(1, 240), 0x0000AAu);
+
+    // The whole window is the menu as the program draws it, with the
+    // sprite at its starting place.
+    Picture golden;
+    std::string error;
+    ASSERT_TRUE(read_png(OBROBKA_SOURCE_DIR "/tests/golden/main_menu.png", golden, error)) << error;
+    const auto shown = menu.picture();
+    ASSERT_TRUE(shown.has_value()) << "the window shows colours outside the palette";
+    EXPECT_EQ(shown->pixels, golden.pixels) << "the window differs from the main menu golden";
+
+    // The arrow is the only white on the menu; its tip lies one pixel right
+    // of and below the starting place (350, 430).
+    Pixels arrow = white_pixels(menu);
+    ASSERT_FALSE(arrow.empty());
+    EXPECT_NE(std::find(arrow.begin(), arrow.end(), std::pair{351, 431}), arrow.end());
+    for (const auto& [px, py] : arrow) {
+        EXPECT_TRUE(px >= 350 && px <= 372 && py >= 430 && py <= 452) << px << "," << py;
+    }
+
+    struct Move {
+        unsigned long key;
+        const char* name;
+        int dx;
+        int dy;
+    };
+    for (const Move& move : {Move{XK_Right, "Right", 15, 0}, Move{XK_Down, "Down", 0, 15}, Move{XK_Left, "Left", -15, 0},
+                             Move{XK_Up, "Up", 0, -15}}) {
+        SCOPED_TRACE(move.name);
+        const Pixels expected = shifted(arrow, move.dx, move.dy);
+        session.key(move.key);
+        const Shot moved = session.wait_for(std::string("the arrow moved by ") + move.name,
+                                            [&](const Shot& shot) { return white_pixels(shot) == expected; });
+        EXPECT_TRUE(shows_menu(moved));
+        arrow = expected;
+    }
+
+    end_with_esc(session);
+}
+
+TEST_F(Window, WelcomeComesFirstAndHelpReturnsToTheMenu) {
+    session.start();
+    const fs::path bmp = session.work_dir() / "Welcome.bmp";
+    const Shot welcome = session.settle();
+    EXPECT_TRUE(shows_welcome(welcome, bmp)) << "the first picture is not Welcome.bmp";
+    EXPECT_FALSE(shows_menu(welcome));
+
+    // A letter that is a hot key at the menu only leaves the welcome picture.
+    session.type("t");
+    session.wait_for("the main menu", shows_menu);
+
+    session.key(XK_F1);
+    session.wait_for("the help screen", shows_help);
+    session.type("x");
+    session.wait_for("the main menu after help", shows_menu);
+
+    end_with_esc(session);
+}
+
+// The theory text as the viewer must show it: DOS text cut at byte 26, CRs
+// dropped, pieces of at most 74 characters, 22 to a page.
+std::vector<std::vector<std::string>> theory_pages(const fs::path& path) {
+    std::string text = read_bytes(path);
+    text = text.substr(0, text.find('\x1A'));
+    std::erase(text, '\r');
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t line_end = end == std::string::npos ? text.size() : end + 1;
+        const std::size_t length = std::min<std::size_t>(line_end - at, 74);
+        std::string piece = text.substr(at, length);
+        if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+        pieces.push_back(piece);
+        at += length;
+    }
+    std::vector<std::vector<std::string>> pages;
+    for (std::size_t i = 0; i < pieces.size(); i += 22) {
+        pages.emplace_back(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                           pieces.begin() + static_cast<std::ptrdiff_t>(std::min(i + 22, pieces.size())));
+    }
+    // A text of a whole number of pages ends with an empty page of its own.
+    if (pieces.size() % 22 == 0) pages.emplace_back();
+    return pages;
+}
+
+TEST_F(Window, TheoryPagesThroughItsTextAndEscReturnsAtOnce) {
+    const auto pages = theory_pages(session.work_dir() / "theory.txt");
+    ASSERT_GE(pages.size(), 2u) << "theory.txt should fill several pages";
+    start_at_menu(session);
+
+    session.type("t");
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const Shot shot = session.wait_for("viewer page " + std::to_string(page + 1), [&](const Shot& s) {
+            const auto screen = read_text(s);
+            return shows_viewer_page(s) && screen &&
+                   (pages[page].empty() || screen->shows(8, 2, pages[page][0].substr(0, 71)));
+        });
+        const auto screen = read_text(shot);
+        ASSERT_TRUE(screen.has_value());
+        for (std::size_t line = 0; line < pages[page].size(); ++line) {
+            // Columns 8 to 78: a longer piece runs over the frame.
+            const std::string shown = pages[page][line].substr(0, 71);
+            EXPECT_TRUE(screen->shows(8, static_cast<int>(line) + 2, shown))
+                << "row " << line + 2 << " shows \"" << screen->at(8, static_cast<int>(line) + 2, shown.size())
+                << "\"";
+        }
+        session.type(" ");
+    }
+    session.wait_for("the main menu after the last page", shows_menu);
+
+    // Esc at the first page prompt returns at once.
+    session.type("t");
+    session.wait_for("the first viewer page", shows_viewer_page);
+    session.escape();
+    session.wait_for("the main menu after Esc", shows_menu);
+
+    end_with_esc(session);
+}
+
+TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
+    const auto& sets = data_sets();
+    const fs::path results = session.work_dir() / "Obrob.txt";
+    ASSERT_FALSE(fs::exists(results));
+    start_at_menu(session);
+
+    // A pass from the menu, copied with c and left with Esc.
+    session.type("p");
+    enter_data(session, sets[0]);
+    copy_by_key(session);
+    leave_notice(session);
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    ASSERT_EQ(whole_reports(read_bytes(results)), (std::vector<std::string>{std::string(sets[0].name)}));
+
+    // Three more passes in a row, each started from the results screen
+    // with Enter on "Next processing of array", where the cursor starts;
+    // the last one copied with Enter on "Copy in the file".
+    session.type("p");
+    for (std::size_t next = 1; next <= 3; ++next) {
+        if (next > 1) session.enter();
+        enter_data(session, sets[next]);
+        if (next < 3) {
+            copy_by_key(session);
+        } else {
+            for (int i = 0; i < 12; ++i) session.key(XK_Left);  // from x 350 to 170
+            session.enter();
+            session.wait_for("the copy notice", shows_copy_notice);
+        }
+        leave_notice(session);
+    }
+    // A capital C copies nothing.
+    session.type("C");
+    session.settle();
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+
+    end_with_esc(session);
+    EXPECT_EQ(whole_reports(read_bytes(results)),
+              (std::vector<std::string>{std::string(sets[0].name), std::string(sets[1].name), std::string(sets[2].name),
+                                        std::string(sets[3].name)}));
+}
+
+// Ending from outside at each kind of wait; the soak script runs many more
+// of these at random.
+struct EndingCase {
+    WaitKind wait;
+    EndKind end;
+};
+
+void PrintTo(const EndingCase& ending, std::ostream* out) {
+    *out << name_of(ending.end) << " at " << name_of(ending.wait);
+}
+
+class Ending : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(Ending, ExitsAtOnceWithStatusZeroAndLosesNothing) {
+    XServer server;
+    std::mt19937 random(static_cast<unsigned>(GetParam().wait) * 7 + static_cast<unsigned>(GetParam().end));
+    const EndingResult result = run_ending(server, default_launch(), GetParam().wait, GetParam().end, random);
+    EXPECT_TRUE(result.ok) << name_of(GetParam().end) << " at " << name_of(GetParam().wait) << ": " << result.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryWait, Ending,
+                         ::testing::Values(EndingCase{WaitKind::menu, EndKind::close_window},
+                                           EndingCase{WaitKind::data_entry, EndKind::sigterm},
+                                           EndingCase{WaitKind::results, EndKind::sigint},
+                                           EndingCase{WaitKind::copy_notice, EndKind::close_window},
+                                           EndingCase{WaitKind::viewer_page, EndKind::sigterm},
+                                           EndingCase{WaitKind::help, EndKind::sigint}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             std::string name = std::string(name_of(info.param.end)) + " at " +
+                                                std::string(name_of(info.param.wait));
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace obrobka::e2e

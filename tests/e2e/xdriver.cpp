@@ -1,0 +1,644 @@
+#include "xdriver.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "screen/font.h"
+#include "screen/palette.h"
+#include "screen/png_image.h"
+#include "screen/scaler.h"
+
+namespace obrobka::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int screen_width = 640;
+constexpr int screen_height = 480;
+constexpr int text_columns = 80;
+constexpr int text_rows = 25;
+constexpr int cell_width = 8;
+constexpr int cell_height = 16;
+
+void pause_briefly(std::chrono::milliseconds how_long = 5ms) { std::this_thread::sleep_for(how_long); }
+
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// X errors are expected now and then (the window goes away while it is
+// looked at); the default handler would end the test binary.
+int note_x_error(Display*, XErrorEvent*) { return 0; }
+
+// Ends a child started by the driver, politely first.
+void end_child(pid_t pid, int first_signal) {
+    if (pid <= 0) return;
+    kill(pid, first_signal);
+    const auto deadline = Clock::now() + 5s;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        pause_briefly();
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string describe_status(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                                    strsignal(WTERMSIG(status)) + ")";
+    return "status " + std::to_string(status);
+}
+
+std::optional<int> palette_index(std::uint32_t rgb) {
+    for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
+        if (palette_rgb[i] == rgb) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+// For each of the text screen's 400 rows, one row of the 480 shown that
+// the window's scaler fills from it.
+const std::array<int, 400>& text_row_sources() {
+    static const std::array<int, 400> rows = [] {
+        // Each source row carries its number, in base 16, in its first three pixels.
+        Picture marked;
+        marked.width = screen_width;
+        marked.height = text_rows * cell_height;
+        marked.graphics = false;
+        marked.pixels.assign(static_cast<std::size_t>(marked.width) * marked.height, 0);
+        for (int row = 0; row < marked.height; ++row) {
+            auto* line = &marked.pixels[static_cast<std::size_t>(row) * marked.width];
+            line[0] = static_cast<std::uint8_t>(row % 16);
+            line[1] = static_cast<std::uint8_t>(row / 16 % 16);
+            line[2] = static_cast<std::uint8_t>(row / 256);
+        }
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(screen_width) * screen_height);
+        scale_picture(marked, shown.data(), screen_width, screen_height, screen_width);
+        std::array<int, 400> found{};
+        found.fill(-1);
+        for (int y = 0; y < screen_height; ++y) {
+            const auto low = palette_index(shown[static_cast<std::size_t>(y) * screen_width]);
+            const auto middle = palette_index(shown[static_cast<std::size_t>(y) * screen_width + 1]);
+            const auto high = palette_index(shown[static_cast<std::size_t>(y) * screen_width + 2]);
+            if (!low || !middle || !high) continue;
+            const int source = *low + 16 * *middle + 256 * *high;
+            if (source < 400 && found[static_cast<std::size_t>(source)] < 0) found[static_cast<std::size_t>(source)] = y;
+        }
+        for (const int y : found) {
+            if (y < 0) throw DriverError("the window's scaler hides a row of the text screen");
+        }
+        return found;
+    }();
+    return rows;
+}
+
+// Glyph patterns of the console font: a cell's pattern is the set of its
+// pixels that differ from its top-left pixel, so a glyph may show as itself
+// or as its complement. Printable ASCII is preferred where glyphs coincide.
+class GlyphTable {
+public:
+    explicit GlyphTable(int lines) : lines_(lines) {
+        std::vector<int> order;
+        for (int code = 32; code < 127; ++code) order.push_back(code);
+        for (int code = 128; code < 256; ++code) order.push_back(code);
+        for (int code = 0; code < 32; ++code) order.push_back(code);
+        order.push_back(127);
+        for (const bool inverted : {false, true}) {
+            for (const int code : order) {
+                std::string key(static_cast<std::size_t>(lines), '\0');
+                for (int line = 0; line < lines; ++line) {
+                    const auto bits = font8x16[code][line];
+                    key[static_cast<std::size_t>(line)] = static_cast<char>(inverted ? ~bits : bits);
+                }
+                codes_.emplace(key, static_cast<char>(code));
+            }
+        }
+    }
+    std::optional<char> find(const std::string& pattern) const {
+        const auto it = codes_.find(pattern.substr(0, static_cast<std::size_t>(lines_)));
+        if (it == codes_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    int lines_;
+    std::unordered_map<std::string, char> codes_;
+};
+
+}  // namespace
+
+// ---- Shots ---------------------------------------------------------------
+
+std::optional<Picture> Shot::picture() const {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.graphics = true;
+    out.pixels.resize(rgb.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        const auto index = palette_index(rgb[i]);
+        if (!index) return std::nullopt;
+        out.pixels[i] = static_cast<std::uint8_t>(*index);
+    }
+    return out;
+}
+
+bool Shot::save_png(const fs::path& path) const {
+    const auto shown = picture();
+    if (!shown) return false;
+    std::string error;
+    return write_png(path.string(), *shown, error);
+}
+
+std::string TextScreen::at(int column, int row, std::size_t length) const {
+    if (row < 1 || row > static_cast<int>(rows.size()) || column < 1) return {};
+    const std::string& line = rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::size_t>(column - 1) >= line.size()) return {};
+    return line.substr(static_cast<std::size_t>(column - 1), length);
+}
+
+bool TextScreen::shows(int column, int row, std::string_view text) const {
+    const std::string shown = at(column, row, text.size());
+    if (shown.size() != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& seen = font8x16[static_cast<unsigned char>(shown[i])];
+        const auto& wanted = font8x16[static_cast<unsigned char>(text[i])];
+        if (!std::equal(std::begin(seen), std::end(seen), std::begin(wanted))) return false;
+    }
+    return true;
+}
+
+std::optional<TextScreen> read_text(const Shot& shot) {
+    if (shot.width != screen_width || shot.height != screen_height) return std::nullopt;
+    static const GlyphTable whole(cell_height);
+    // The text cursor fills a cell's two lowest lines.
+    static const GlyphTable above_cursor(cell_height - 2);
+    const auto& sources = text_row_sources();
+    TextScreen screen;
+    for (int row = 0; row < text_rows; ++row) {
+        std::string line;
+        for (int column = 0; column < text_columns; ++column) {
+            std::string pattern(cell_height, '\0');
+            const int left = column * cell_width;
+            const std::uint32_t first = shot.at(left, sources[static_cast<std::size_t>(row * cell_height)]);
+            std::optional<std::uint32_t> second;
+            bool two_colours = true;
+            for (int y = 0; y < cell_height; ++y) {
+                const int shown_y = sources[static_cast<std::size_t>(row * cell_height + y)];
+                std::uint8_t bits = 0;
+                for (int x = 0; x < cell_width; ++x) {
+                    const std::uint32_t pixel = shot.at(left + x, shown_y);
+                    if (pixel == first) continue;
+                    if (second && *second != pixel) two_colours = false;
+                    second = pixel;
+                    bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+                }
+                pattern[static_cast<std::size_t>(y)] = static_cast<char>(bits);
+            }
+            std::optional<char> code;
+            if (two_colours) code = whole.find(pattern);
+            if (!code) code = above_cursor.find(pattern);
+            if (!code) return std::nullopt;
+            line += *code;
+        }
+        screen.rows.push_back(std::move(line));
+    }
+    return screen;
+}
+
+bool shows_canvas_text(const Shot& shot, int left, int top, std::string_view text, std::uint32_t rgb) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        for (int row = 0; row < 8; ++row) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const int px = left + static_cast<int>(i) * 8 + bit;
+                const int py = top + row;
+                if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return false;
+                const bool set = (font8x8[code][row] & (0x80 >> bit)) != 0;
+                if ((shot.at(px, py) == rgb) != set) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Files ---------------------------------------------------------------
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw DriverError("cannot write " + path.string());
+}
+
+TempDir::TempDir(std::string_view prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) + "/" +
+                          std::string(prefix) + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw DriverError(errno_text("mkdtemp"));
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    if (keep_) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+// ---- The server ----------------------------------------------------------
+
+XServer::XServer() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw DriverError(errno_text("pipe"));
+    pid_ = fork();
+    if (pid_ < 0) throw DriverError(errno_text("fork"));
+    if (pid_ == 0) {
+        // The server writes its display number to this descriptor once it
+        // listens; it picks the first display that is free.
+        const int report = dup(fds[1]);
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        const std::string report_fd = std::to_string(report);
+        execlp("Xvfb", "Xvfb", "-displayfd", report_fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + default_timeout;
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd waiting{fds[0], POLLIN, 0};
+        char buffer[32];
+        const int ready = left > 0 ? poll(&waiting, 1, static_cast<int>(left)) : 0;
+        const ssize_t got = ready > 0 ? ::read(fds[0], buffer, sizeof buffer) : 0;
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            close(fds[0]);
+            int status = 0;
+            const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended) end_child(pid_, SIGTERM);
+            pid_ = -1;
+            if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+                throw DriverError("Xvfb cannot be started: is the Debian package xvfb installed?");
+            }
+            throw DriverError("Xvfb did not report a display");
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+XServer::~XServer() { end_child(pid_, SIGTERM); }
+
+// ---- The program ---------------------------------------------------------
+
+Launch default_launch() {
+    Launch launch;
+    const char* program = std::getenv("OBROBKA_E2E_PROGRAM");
+    const char* run_dir = std::getenv("OBROBKA_E2E_RUN_DIR");
+#if defined(OBROBKA_PROGRAM) && defined(OBROBKA_RUN_DIR)
+    launch.program = program != nullptr ? program : OBROBKA_PROGRAM;
+    launch.run_dir = run_dir != nullptr ? run_dir : OBROBKA_RUN_DIR;
+#else
+    if (program == nullptr || run_dir == nullptr) {
+        throw DriverError("set OBROBKA_E2E_PROGRAM and OBROBKA_E2E_RUN_DIR");
+    }
+    launch.program = program;
+    launch.run_dir = run_dir;
+#endif
+    return launch;
+}
+
+Session::Session(const XServer& server, const Launch& launch) : server_(server), launch_(launch), root_("obrobka-e2e") {
+    work_ = root_.path() / "work";
+    trace_ = root_.path() / "trace.txt";
+    fs::create_directory(work_);
+    for (const auto& entry : fs::directory_iterator(launch_.run_dir)) {
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), work_ / entry.path().filename());
+    }
+}
+
+Session::~Session() {
+    if (pid_ > 0 && !reaped_) end_child(pid_, SIGKILL);
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+void Session::start() {
+    const fs::path out = root_.path() / "stdout.txt";
+    const fs::path err = root_.path() / "stderr.txt";
+    pid_ = fork();
+    if (pid_ < 0) throw DriverError(errno_text("fork"));
+    if (pid_ == 0) {
+        if (chdir(work_.c_str()) != 0) _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, STDIN_FILENO);
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_fd, STDERR_FILENO);
+        setenv("DISPLAY", server_.display_name().c_str(), 1);
+        setenv("OBROBKA_SCALE", std::to_string(launch_.scale).c_str(), 1);
+        setenv("OBROBKA_TRACE", trace_.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("XAUTHORITY");
+        execl(launch_.program.c_str(), launch_.program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = Clock::now() + default_timeout;
+    connect();
+    find_window(deadline);
+    focus();
+}
+
+void Session::connect() {
+    XSetErrorHandler(note_x_error);
+    display_ = XOpenDisplay(server_.display_name().c_str());
+    if (display_ == nullptr) throw DriverError("cannot connect to the X server " + server_.display_name());
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (XTestQueryExtension(display_, &event, &error, &major, &minor) == 0) {
+        throw DriverError("the X server has no XTEST extension");
+    }
+}
+
+void Session::find_window(Clock::time_point deadline) {
+    const ::Window root = DefaultRootWindow(display_);
+    while (Clock::now() < deadline) {
+        check_running();
+        ::Window root_return = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, root, &root_return, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count && window_ == 0; ++i) {
+                char* name = nullptr;
+                if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
+                    XWindowAttributes attributes{};
+                    if (std::strcmp(name, "obrobka") == 0 && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable) {
+                        window_ = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            if (children != nullptr) XFree(children);
+        }
+        if (window_ != 0) return;
+        pause_briefly(10ms);
+    }
+    throw DriverError("no window titled \"obrobka\" appeared\n" + output());
+}
+
+void Session::focus() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), attributes.x + attributes.width / 2,
+                         attributes.y + attributes.height / 2, CurrentTime);
+    XSync(display_, False);
+}
+
+void Session::check_running() {
+    if (!running()) throw DriverError("the program ended with " + ended_ + "\n" + output());
+}
+
+bool Session::running() {
+    if (pid_ <= 0) return false;
+    if (reaped_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        ended_ = describe_status(status);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Session::wait_exit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (running()) {
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(1ms);
+    }
+    // The status is kept in the description; read it back.
+    constexpr std::string_view prefix = "exit status ";
+    if (ended_.rfind(prefix, 0) == 0) return std::stoi(ended_.substr(prefix.size()));
+    return std::nullopt;
+}
+
+void Session::send_keycode(unsigned keycode, bool shift) {
+    check_running();
+    const unsigned shift_code = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display_, shift_code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display_, shift_code, False, CurrentTime);
+    XSync(display_, False);
+    ++keys_sent_;
+}
+
+void Session::key(unsigned long keysym) {
+    const unsigned keycode = XKeysymToKeycode(display_, keysym);
+    if (keycode == 0) throw DriverError("the keyboard has no key for keysym " + std::to_string(keysym));
+    send_keycode(keycode, false);
+}
+
+void Session::enter() { key(XK_Return); }
+void Session::escape() { key(XK_Escape); }
+
+void Session::type(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            enter();
+            continue;
+        }
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code > 0x7e) throw DriverError("only printable ASCII can be typed");
+        // Keysyms of printable ASCII are the characters' own codes.
+        const KeySym keysym = code;
+        const unsigned keycode = XKeysymToKeycode(display_, keysym);
+        if (keycode == 0) throw DriverError(std::string("the keyboard has no key for '") + c + "'");
+        const auto level = [&](int shift_level) {
+            return XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), 0, shift_level);
+        };
+        if (level(0) == keysym) {
+            send_keycode(keycode, false);
+        } else if (level(1) == keysym) {
+            send_keycode(keycode, true);
+        } else {
+            throw DriverError(std::string("cannot type '") + c + "'");
+        }
+    }
+}
+
+int Session::trace_keys() const {
+    std::ifstream in(trace_);
+    int keys = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("key ", 0) == 0) ++keys;
+    }
+    return keys;
+}
+
+std::uintmax_t Session::trace_size() const {
+    std::error_code error;
+    const auto size = fs::file_size(trace_, error);
+    return error ? 0 : size;
+}
+
+// Whether the program's main thread sleeps in a system call; a thread that
+// sleeps with every key received and the trace still is waiting for a key.
+bool Session::sleeping() const {
+    const std::string stat = read_bytes("/proc/" + std::to_string(pid_) + "/stat");
+    const auto end_of_name = stat.rfind(')');
+    if (end_of_name == std::string::npos || end_of_name + 2 >= stat.size()) return false;
+    if (stat[end_of_name + 2] != 'S') return false;
+    const std::string call = read_bytes("/proc/" + std::to_string(pid_) + "/syscall");
+    return call.rfind("running", 0) != 0;
+}
+
+Shot Session::grab() {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) return {};
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    Shot shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t {
+        if (mask == 0) return 0;
+        const int shift = __builtin_ctzl(mask);
+        const unsigned long value = (pixel & mask) >> shift;
+        const unsigned long top = mask >> shift;
+        return static_cast<std::uint32_t>(value * 255 / top);
+    };
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            shot.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + static_cast<std::size_t>(x)] =
+                channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
+                channel(pixel, image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+Shot Session::settle(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        check_running();
+        if (trace_keys() < keys_sent_ || !sleeping()) {
+            pause_briefly();
+            continue;
+        }
+        const auto before = trace_size();
+        pause_briefly(15ms);
+        if (!sleeping() || trace_size() != before) continue;
+        Shot shot = grab();
+        if (shot.rgb.empty() || !sleeping() || trace_size() != before) continue;
+        return shot;
+    }
+    throw DriverError("the picture did not settle: " + std::to_string(trace_keys()) + " of " +
+                      std::to_string(keys_sent_) + " keys arrived\n" + output());
+}
+
+Shot Session::wait_for(std::string_view what, const std::function<bool(const Shot&)>& condition,
+                       std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    Shot last;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        last = settle(std::max(left, std::chrono::milliseconds(1000)));
+        if (condition(last)) return last;
+        if (Clock::now() >= deadline) break;
+        pause_briefly(10ms);
+    }
+    const fs::path saved = root_.path() / ("timeout-" + std::to_string(++shots_saved_) + ".png");
+    const bool written = last.save_png(saved);
+    throw DriverError("timed out waiting for " + std::string(what) + "; last screenshot " +
+                      (written ? saved.string() : std::string("(not in palette colours)")) + " in kept " +
+                      keep_files() + "\n" + output());
+}
+
+void Session::close_window() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+void Session::send_signal(int signal) {
+    if (pid_ > 0 && !reaped_) kill(pid_, signal);
+}
+
+double Session::cpu_seconds() const {
+    const std::string stat = read_bytes("/proc/" + std::to_string(pid_) + "/stat");
+    const auto end_of_name = stat.rfind(')');
+    if (end_of_name == std::string::npos) throw DriverError("cannot read the program's CPU time");
+    std::istringstream fields(stat.substr(end_of_name + 2));
+    // After the name: state (3), then fields 4 to 13, then utime (14) and stime (15).
+    std::string field;
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string Session::keep_files() {
+    root_.keep();
+    return root_.path().string();
+}
+
+std::string Session::output() const {
+    std::string text;
+    const std::string out = read_bytes(root_.path() / "stdout.txt");
+    const std::string err = read_bytes(root_.path() / "stderr.txt");
+    if (!out.empty()) text += "program output: " + out + "\n";
+    if (!err.empty()) text += "program errors: " + err + "\n";
+    return text;
+}
+
+}  // namespace obrobka::e2e

@@ -1,0 +1,193 @@
+#pragma once
+// Drives the real program in a real X window: a private Xvfb server, the
+// program started in a fresh working directory, keys sent through XTEST to
+// the focused window, and screenshots taken with XGetImage.
+//
+// Waiting is always for a condition, with a deadline. The program writes a
+// line to its trace file (OBROBKA_TRACE) for every key it receives, so the
+// driver knows when the keys it sent have arrived; the picture has settled
+// when, after that, the program's main thread sleeps in its event wait and
+// the trace stays still around the screenshot.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/picture.h"
+
+using Display = struct _XDisplay;
+
+namespace obrobka::e2e {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Every wait of the driver: generous, since the machine may be loaded and
+// the program may run under the sanitizers.
+inline constexpr auto default_timeout = 30s;
+
+// A driver failure: no server, no window, a wait that ran out.
+struct DriverError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A screenshot of the window: 0xRRGGBB pixels.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at(int px, int py) const { return rgb[static_cast<std::size_t>(py) * width + px]; }
+    bool operator==(const Shot&) const = default;
+    // As colour numbers of the 16-colour palette; nothing when a pixel has
+    // another colour.
+    std::optional<Picture> picture() const;
+    // Writes the shot as PNG; false when it is not made of palette colours.
+    bool save_png(const std::filesystem::path& path) const;
+};
+
+// A text screen read back from a shot: the character of every cell, in code
+// page 866, found by matching the cells against the console's font.
+struct TextScreen {
+    std::vector<std::string> rows;  // rows[0] is row 1; 80 characters each
+    // The text at a 1-based column and row, as many characters as asked.
+    std::string at(int column, int row, std::size_t length) const;
+    // Whether the text stands at that place. Characters whose glyphs are
+    // alike (Latin and Cyrillic "a", say) cannot be told apart on the
+    // screen, so they count as the same.
+    bool shows(int column, int row, std::string_view text) const;
+};
+// Reads a 640x480 shot of a text screen; nothing when a cell matches no glyph.
+std::optional<TextScreen> read_text(const Shot& shot);
+// Whether the shot shows a 640x480 canvas text (8x8 font, size 1) whose
+// top-left corner is at (left, top), its glyph pixels in colour rgb.
+bool shows_canvas_text(const Shot& shot, int left, int top, std::string_view text, std::uint32_t rgb);
+
+// A scratch directory, removed at the end unless kept.
+class TempDir {
+public:
+    explicit TempDir(std::string_view prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    void keep() { keep_ = true; }
+
+private:
+    std::filesystem::path path_;
+    bool keep_ = false;
+};
+
+// A private Xvfb on the first free display, found by the server itself.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display_name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// How a run of the program is started.
+struct Launch {
+    std::filesystem::path program;  // the executable
+    std::filesystem::path run_dir;  // its files are copied into the working directory
+    int scale = 1;                  // OBROBKA_SCALE
+};
+
+// The program's paths from the build, given to the test binary at compile time.
+Launch default_launch();
+
+// One run of the program in its own working directory under a server.
+class Session {
+public:
+    Session(const XServer& server, const Launch& launch);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The working directory, seeded with the run directory's files.
+    const std::filesystem::path& work_dir() const { return work_; }
+    pid_t pid() const { return pid_; }
+
+    // Starts the program and waits until its window is shown and focused.
+    void start();
+
+    // Keys, each pressed and released through XTEST. Characters are typed
+    // with Shift where the keyboard needs it; "\n" is Enter.
+    void type(std::string_view text);
+    void key(unsigned long keysym);  // an X keysym: XK_Escape, XK_F1, XK_Right...
+    void enter();
+    void escape();
+    // Keys that reach the program without a code of their own (modifiers
+    // alone) are not counted; everything else gives one trace line.
+
+    // Waits until every key sent has arrived and the picture has settled.
+    Shot settle(std::chrono::milliseconds timeout = default_timeout);
+    // Waits until a settled shot meets the condition; on running out, saves
+    // the last shot beside the working directory and throws.
+    Shot wait_for(std::string_view what, const std::function<bool(const Shot&)>& condition,
+                  std::chrono::milliseconds timeout = default_timeout);
+
+    // Endings from outside: the window's close button, or a signal.
+    void close_window();
+    void send_signal(int signal);
+
+    // Waits for the program to end; its exit status, or nothing when it was
+    // killed by a signal or is still running at the deadline. A run still
+    // going is killed at the end of the session.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+    bool running();
+    // How the program ended, for messages ("exit status 0", "signal 11").
+    const std::string& end_description() const { return ended_; }
+
+    // The program's CPU time so far, user and system, in seconds.
+    double cpu_seconds() const;
+
+    // Keeps the scratch files and says where they are, for a failed test.
+    std::string keep_files();
+    // The program's standard output and error so far.
+    std::string output() const;
+
+private:
+    void connect();
+    void find_window(Clock::time_point deadline);
+    void focus();
+    void send_keycode(unsigned keycode, bool shift);
+    int trace_keys() const;
+    std::uintmax_t trace_size() const;
+    bool sleeping() const;
+    Shot grab();
+    void check_running();
+
+    const XServer& server_;
+    Launch launch_;
+    TempDir root_;
+    std::filesystem::path work_;
+    std::filesystem::path trace_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string ended_;
+    Display* display_ = nullptr;
+    unsigned long window_ = 0;
+    int keys_sent_ = 0;
+    int shots_saved_ = 0;
+};
+
+// Reads a whole file as bytes; empty when it does not exist.
+std::string read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace obrobka::e2e
