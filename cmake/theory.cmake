@@ -1,5 +1,6 @@
 # theory.txt: kept in the tree as UTF-8, shipped as code page 866 with CR LF
-# line ends, its lines no longer than the viewer's 74 characters.
+# line ends. The viewer writes from column 8, so a line of 71 characters
+# ends at column 78, just inside the frame.
 add_executable(text866 tools/text866.cpp src/screen/cp866.cpp)
 target_include_directories(text866 PRIVATE src)
 
@@ -7,7 +8,7 @@ set(THEORY_SOURCE ${CMAKE_SOURCE_DIR}/data-src/theory.utf8.txt)
 add_custom_command(
   OUTPUT ${RUN_DIR}/theory.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
-  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 74
+  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 71
   DEPENDS text866 ${THEORY_SOURCE}
   COMMENT "Writing theory.txt in code page 866")
 add_custom_target(theory_text DEPENDS ${RUN_DIR}/theory.txt)

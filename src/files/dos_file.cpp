@@ -1,19 +1,25 @@
 #include "files/dos_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/names.h"
 
 namespace obrobka {
 
 std::FILE* open_for_reading(const char* name) {
-    std::FILE* file = std::fopen(resolve_name(name).c_str(), "rb");
-    if (file == nullptr) return nullptr;
+    // Without blocking: a pipe or device of that name must not hold the
+    // program at the open, nor later at a read that would wait for data.
+    const int descriptor = ::open(resolve_name(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
         return nullptr;
     }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) ::close(descriptor);
     return file;
 }
 

@@ -52,9 +52,11 @@ void bmp(const char* fname, std::int16_t x0, std::int16_t y0) {
     }
     const ByteAt bytes = [&picture](std::uint64_t position) { return byte_at(picture, position); };
     const BmpHeader header = read_bmp_header(bytes);
-    if (header.bpp != 4) printf("Picture is not 16-color's");
     draw_bmp_pixels(header, bytes, x0, y0, [](int x, int y, int color) { putpixel(x, y, color); });
     std::fclose(picture.file);
+    // Written after the pixels, not before them: the picture would cover the
+    // message at once, and the scrambled picture would stand unexplained.
+    if (header.bpp != 4) printf("Picture is not 16-color's");
 }
 
 }  // namespace obrobka
