@@ -1,8 +1,11 @@
 #include "files/report.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,11 +114,25 @@ std::string date_text(const std::tm& when) {
 }
 
 std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when) {
-    std::string text;
+    // The pairs, the bulk of a long report, go straight into one buffer with
+    // their CR LF; the closing lines pass through dos_line_ends.
+    constexpr std::size_t usual_pair_bytes = 48;
+    std::string pairs;
+    pairs.reserve(static_cast<std::size_t>(std::max<int>(q, 0)) * usual_pair_bytes);
     for (int i = 0; i < q; ++i) {
-        const std::string number = std::to_string(i + 1);
-        text += "\nx[" + number + "]=" + result_text(x[i]) + "      y[" + number + "]=" + result_text(y[i]);
+        char digits[16];
+        const std::string_view number(digits, static_cast<std::size_t>(
+                                                  std::to_chars(digits, digits + sizeof digits, i + 1).ptr - digits));
+        pairs += "\r\nx[";
+        pairs += number;
+        pairs += "]=";
+        pairs += result_text(x[i]);
+        pairs += "      y[";
+        pairs += number;
+        pairs += "]=";
+        pairs += result_text(y[i]);
     }
+    std::string text;
     const float r = korel(x, y, q);
     text += "\nKoeficient korelasii: " + result_text(r);
     text += strength_text(strength_of(r));
@@ -127,7 +144,8 @@ std::string report_text(const float* x, const float* y, std::int16_t q, const st
     text += "\nStandartne zmishenna 1 masivy: " + result_text(stand_zmish(x, q));
     text += "\nStandartne zmishenna 2 masivy: " + result_text(stand_zmish(y, q)) + "\n";
     text += "     Data and time: " + date_text(when) + "\n";
-    return dos_line_ends(text);
+    pairs += dos_line_ends(text);
+    return pairs;
 }
 
 bool append_to_results_file(const std::string& bytes) {

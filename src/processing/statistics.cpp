@@ -1,7 +1,8 @@
 #include "processing/statistics.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 #include <limits>
 
 namespace obrobka {
@@ -73,11 +74,15 @@ float korel(const float* x, const float* y, std::int16_t q) {
 
 std::string result_text(float value) {
     if (!std::isfinite(value)) return "undefined";
-    const double wide = value;
-    const int length = std::snprintf(nullptr, 0, "%f", wide);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%f", wide);
-    return text;
+    // The digits of "%f": the exact value of the double, correctly rounded
+    // to six decimals, ties to even, as the C library prints it; to_chars
+    // gives the same text several times faster, which a report of 65534
+    // values feels. A float has at most 39 integer digits.
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (error != std::errc{}) return "undefined";
+    return {text, end};
 }
 
 }  // namespace obrobka

@@ -109,6 +109,44 @@ void BM_report_text(benchmark::State& state) {
 }
 BENCHMARK(BM_report_text)->Unit(benchmark::kMillisecond);
 
+// In a folder of its own, made the current directory for the benchmark's
+// time, and removed after it.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : here_(std::filesystem::current_path()) {
+        path_ = std::filesystem::temp_directory_path() / ("obrobka-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchDirectory() {
+        std::filesystem::current_path(here_);
+        std::filesystem::remove_all(path_);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+private:
+    std::filesystem::path here_, path_;
+};
+
+// The whole copy of the results screen: the report formed and appended to
+// Obrob.txt (written through to the disk), which is removed between runs.
+void BM_write_report(benchmark::State& state) {
+    const Pass& pass = largest_pass();
+    const ScratchDirectory scratch;
+    for (auto _ : state) {
+        if (!write_report(pass.x.data(), pass.y.data(), largest_count)) {
+            state.SkipWithError("the report was not appended");
+            break;
+        }
+        state.PauseTiming();
+        std::remove(results_file_name);
+        state.ResumeTiming();
+    }
+    per_item(state, largest_count, "pair");
+}
+BENCHMARK(BM_write_report)->Unit(benchmark::kMillisecond);
+
 // A 640x480 BMP of 4 bits per pixel: every colour in bands, as the welcome
 // picture is laid out on disk (rows from the bottom up, each 320 bytes).
 std::vector<std::uint8_t> welcome_file() {
@@ -157,28 +195,22 @@ BENCHMARK(BM_draw_bmp)->Unit(benchmark::kMillisecond);
 // The program's own path: Welcome.bmp found in the current directory and
 // read from the file.
 void BM_bmp_file(benchmark::State& state) {
-    const std::filesystem::path here = std::filesystem::current_path();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("obrobka-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchDirectory scratch;
     {
         const std::vector<std::uint8_t> file = welcome_file();
-        std::FILE* out = std::fopen((dir / "Welcome.bmp").c_str(), "wb");
-        if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size()) {
+        std::FILE* out = std::fopen("Welcome.bmp", "wb");
+        const bool written = out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        if (out != nullptr) std::fclose(out);
+        if (!written) {
             state.SkipWithError("cannot write the picture");
-            if (out != nullptr) std::fclose(out);
             return;
         }
-        std::fclose(out);
     }
-    std::filesystem::current_path(dir);
     initgraph(nullptr, nullptr, "");
     for (auto _ : state) {
         bmp("Welcome.bmp", 0, 0);
         benchmark::ClobberMemory();
     }
-    std::filesystem::current_path(here);
-    std::filesystem::remove_all(dir);
     per_item(state, canvas_pixels, "pixel");
 }
 BENCHMARK(BM_bmp_file)->Unit(benchmark::kMillisecond);
