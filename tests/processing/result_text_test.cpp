@@ -1,0 +1,53 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "processing/statistics.h"
+
+namespace obrobka {
+namespace {
+
+// What the C library's "%f" prints for the value widened to double.
+std::string printed(float value) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return text;
+}
+
+// Halfway cases at the sixth decimal: exactly the odd multiples of 1/128.
+// They must round to even, as printf rounds them.
+TEST(ResultText, HalfwayValuesRoundAsPrintfRoundsThem) {
+    for (std::uint32_t k = 1; k < (1u << 20); k += 2) {
+        const float value = static_cast<float>(k) / 128.0f;
+        ASSERT_EQ(result_text(value), printed(value)) << k << "/128";
+        ASSERT_EQ(result_text(-value), printed(-value)) << "-" << k << "/128";
+    }
+    EXPECT_EQ(result_text(0.0078125f), "0.007812");
+    EXPECT_EQ(result_text(0.0234375f), "0.023438");
+}
+
+// Bit patterns spread over every exponent and both signs: tiny values,
+// values near the six decimals, and the largest floats with their 39
+// integer digits.
+TEST(ResultText, EveryFinitePatternPrintsAsPrintf) {
+    for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 65521) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(value)) continue;
+        ASSERT_EQ(result_text(value), printed(value)) << std::hexfloat << value;
+    }
+    for (const float value : {0.0f, -0.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(), 5e-7f, 4.9999997e-7f, 999999.94f}) {
+        EXPECT_EQ(result_text(value), printed(value)) << std::hexfloat << value;
+    }
+    EXPECT_EQ(result_text(-0.0f), "-0.000000");
+    EXPECT_EQ(result_text(std::numeric_limits<float>::infinity()), "undefined");
+    EXPECT_EQ(result_text(std::numeric_limits<float>::quiet_NaN()), "undefined");
+}
+
+}  // namespace
+}  // namespace obrobka
