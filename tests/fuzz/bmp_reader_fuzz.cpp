@@ -6,6 +6,10 @@
 //  - the file is read forwards only, each byte at most once, so no more
 //    bytes are read than the file holds, and no read goes outside it (the
 //    reader sees the bytes through a span of exactly the file's length);
+//  - every byte read gives at least one pixel on the canvas, so the work is
+//    bounded by the canvas, not by the header;
+//  - the reader of a whole file in memory writes the same pixels in the same
+//    order;
 //  - the pixels are those of a plain reading of the rows, byte by byte, in
 //    the fixed colour table, wherever that reading is small enough to make.
 //
@@ -28,21 +32,54 @@ using obrobka::BmpHeader;
 using obrobka::canvas_height;
 using obrobka::canvas_width;
 
-constexpr int unset = -1;
+constexpr std::size_t canvas_pixels = static_cast<std::size_t>(canvas_width) * canvas_height;
 
+// The pixels one reading wrote: a colour and the number of the reading that
+// wrote it, so that nothing has to be cleared between readings. A hash of the
+// writes in their order tells two readings apart.
 struct Drawing {
-    std::vector<int> pixels = std::vector<int>(static_cast<std::size_t>(canvas_width * canvas_height), unset);
+    std::vector<std::uint32_t> stamps = std::vector<std::uint32_t>(canvas_pixels, 0);
+    std::vector<std::uint8_t> colors = std::vector<std::uint8_t>(canvas_pixels, 0);
+    std::uint32_t reading = 0;
     std::size_t writes = 0;
+    std::uint64_t hash = 0;
+
+    void start() {
+        ++reading;
+        writes = 0;
+        hash = 0;
+    }
+    bool written(int x, int y, int& color) const {
+        const std::size_t at = static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x);
+        color = colors[at];
+        return stamps[at] == reading;
+    }
 };
 
+std::uint64_t next_hash(std::uint64_t hash, int x, int y, int color) {
+    const auto pixel = static_cast<std::uint64_t>((y * canvas_width + x) * 16 + color);
+    return (hash ^ pixel) * 0x100000001B3ULL;
+}
+
+// Checks and keeps every pixel written.
 obrobka::PixelWriter recorder(Drawing& drawing) {
     return [&drawing](int x, int y, int color) {
         FUZZ_CHECK(x >= 0 && x < canvas_width && y >= 0 && y < canvas_height, "pixel (%d, %d) is off the canvas", x, y);
         FUZZ_CHECK(color >= 0 && color < 16, "colour %d at (%d, %d)", color, x, y);
-        int& pixel = drawing.pixels[static_cast<std::size_t>(y * canvas_width + x)];
-        FUZZ_CHECK(pixel == unset, "pixel (%d, %d) written twice", x, y);
-        pixel = color;
+        const std::size_t at = static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x);
+        FUZZ_CHECK(drawing.stamps[at] != drawing.reading, "pixel (%d, %d) written twice", x, y);
+        drawing.stamps[at] = drawing.reading;
+        drawing.colors[at] = static_cast<std::uint8_t>(color);
         ++drawing.writes;
+        drawing.hash = next_hash(drawing.hash, x, y, color);
+    };
+}
+
+// Only counts and hashes the writes.
+obrobka::PixelWriter hasher(std::size_t& writes, std::uint64_t& hash) {
+    return [&writes, &hash](int x, int y, int color) {
+        ++writes;
+        hash = next_hash(hash, x, y, color);
     };
 }
 
@@ -67,70 +104,78 @@ struct ForwardReads {
 };
 
 // The rows as the file lays them out, every byte of every row read in turn,
-// each pixel drawn through the colour table when it lands on the canvas.
-// Only made when the rows hold few enough bytes.
-bool plain_reading(const BmpHeader& header, std::span<const std::uint8_t> file, int x0, int y0, Drawing& drawing) {
+// each pixel that lands on the canvas drawn through the colour table. It
+// must give exactly the pixels of the drawing. Only made when the rows hold
+// few enough bytes; false when not made.
+bool matches_plain_reading(const BmpHeader& header, std::span<const std::uint8_t> file, int x0, int y0,
+                           const Drawing& drawing) {
     const std::uint64_t width = header.width;
     const bool top_down = header.height >= 0x80000000U;
     const std::uint64_t rows = top_down ? (std::uint64_t{1} << 32) - header.height : header.height;
     const std::uint64_t row_bytes = (width + 7) / 8 * 4;
-    constexpr std::uint64_t budget = 1 << 18;
-    if (rows == 0 || width == 0) return true;  // nothing to draw
-    if (row_bytes > budget / rows) return false;
-    for (std::uint64_t i = 0; i < rows; ++i) {
-        const std::int64_t y = top_down ? y0 + static_cast<std::int64_t>(i) : y0 + static_cast<std::int64_t>(rows - 1 - i);
-        std::int64_t x = x0;
-        std::uint64_t drawn = 0;
-        for (std::uint64_t j = 0; j < row_bytes; ++j) {
-            const std::uint64_t position = header.offset + i * row_bytes + j;
-            const int byte = position < file.size() ? file[position] : 255;
-            for (const int value : {byte >> 4, byte & 15}) {
-                if (drawn >= width) break;
-                if (x >= 0 && x < canvas_width && y >= 0 && y < canvas_height) {
-                    drawing.pixels[static_cast<std::size_t>(y * canvas_width + x)] =
-                        obrobka::bmp_colors[static_cast<std::size_t>(value)];
+    constexpr std::uint64_t budget = 1 << 16;
+    std::size_t on_canvas = 0;
+    if (rows != 0 && width != 0) {
+        if (row_bytes > budget / rows) return false;
+        for (std::uint64_t i = 0; i < rows; ++i) {
+            const std::int64_t y =
+                top_down ? y0 + static_cast<std::int64_t>(i) : y0 + static_cast<std::int64_t>(rows - 1 - i);
+            std::int64_t x = x0;
+            std::uint64_t drawn = 0;
+            for (std::uint64_t j = 0; j < row_bytes; ++j) {
+                const std::uint64_t position = header.offset + i * row_bytes + j;
+                const int byte = position < file.size() ? file[position] : 255;
+                for (const int value : {byte >> 4, byte & 15}) {
+                    if (drawn >= width) break;
+                    if (x >= 0 && x < canvas_width && y >= 0 && y < canvas_height) {
+                        const int expected = obrobka::bmp_colors[static_cast<std::size_t>(value)];
+                        int color = 0;
+                        const bool written = drawing.written(static_cast<int>(x), static_cast<int>(y), color);
+                        FUZZ_CHECK(written && color == expected, "pixel (%lld, %lld) is %d, the rows give %d",
+                                   static_cast<long long>(x), static_cast<long long>(y), written ? color : -1,
+                                   expected);
+                        ++on_canvas;
+                    }
+                    ++x;
+                    ++drawn;
                 }
-                ++x;
-                ++drawn;
             }
         }
     }
+    FUZZ_CHECK(on_canvas == drawing.writes, "%zu pixels drawn, the rows give %zu", drawing.writes, on_canvas);
     return true;
 }
 
 void check_at(std::span<const std::uint8_t> file, int x0, int y0) {
+    static Drawing drawing;
     ForwardReads reads{file};
     const obrobka::ByteAt byte_at = [&reads](std::uint64_t position) { return reads(position); };
-    Drawing drawing;
     const BmpHeader header = obrobka::read_bmp_header(byte_at);
     FUZZ_CHECK(reads.inside == std::min(file.size(), obrobka::bmp_header_bytes) && reads.outside <= 1,
                "the header took %llu reads", static_cast<unsigned long long>(reads.inside + reads.outside));
+
     // The pixels may start anywhere, the header included.
     reads = ForwardReads{file};
+    drawing.start();
     obrobka::draw_bmp_pixels(header, byte_at, x0, y0, recorder(drawing));
-    FUZZ_CHECK(drawing.writes <= static_cast<std::size_t>(canvas_width * canvas_height), "%zu pixels written",
-               drawing.writes);
+    FUZZ_CHECK(drawing.writes <= canvas_pixels, "%zu pixels written", drawing.writes);
     FUZZ_CHECK(reads.inside <= file.size(), "%llu reads of a file of %zu bytes",
                static_cast<unsigned long long>(reads.inside), file.size());
-    // Every read byte gives at least one pixel on the canvas.
+    // Every byte read gives at least one pixel on the canvas.
     FUZZ_CHECK(reads.inside + reads.outside <= drawing.writes, "%llu bytes read for %zu pixels",
                static_cast<unsigned long long>(reads.inside + reads.outside), drawing.writes);
 
-    // The reader for a whole file in memory gives the same picture.
-    Drawing whole;
-    const BmpHeader same = obrobka::draw_bmp(file, x0, y0, recorder(whole));
+    // The reader of a whole file in memory writes the same pixels in the
+    // same order.
+    std::size_t writes = 0;
+    std::uint64_t hash = 0;
+    const BmpHeader same = obrobka::draw_bmp(file, x0, y0, hasher(writes, hash));
     FUZZ_CHECK(same.width == header.width && same.height == header.height && same.offset == header.offset &&
                    same.bpp == header.bpp,
                "the two readings took different headers");
-    FUZZ_CHECK(whole.pixels == drawing.pixels, "the reading of the whole file draws another picture");
+    FUZZ_CHECK(writes == drawing.writes && hash == drawing.hash, "the reading of the whole file draws another picture");
 
-    Drawing plain;
-    if (plain_reading(header, file, x0, y0, plain)) {
-        for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
-            FUZZ_CHECK(plain.pixels[i] == drawing.pixels[i], "pixel (%zu, %zu) is %d, the rows give %d",
-                       i % canvas_width, i / canvas_width, drawing.pixels[i], plain.pixels[i]);
-        }
-    }
+    matches_plain_reading(header, file, x0, y0, drawing);
 }
 
 }  // namespace

@@ -13,7 +13,14 @@
 //    strtof would take them;
 //  - a refused text is left whole, and after dropping the rest of its line
 //    the next read starts on the next line;
-//  - a read asks for a new line exactly when nothing but blanks is left.
+//  - a read asks for a new line exactly when nothing but blanks is left;
+//  - data entry itself (the count, then x and y) takes exactly the replies
+//    that serve: a count is a whole number from 0 to 32767, an element a
+//    plain decimal number whose value is finite, and either must end at a
+//    blank or at the end of its line; any other reply drops the rest of its
+//    line and the same prompt reads again. The arrays then hold the values
+//    strtof gives, in order, and the text after the last reply's line is
+//    still waiting.
 
 #include <cerrno>
 #include <clocale>
@@ -25,6 +32,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "processing/pass.h"
+#include "processing/processing.h"
 #include "screen/console.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
@@ -229,6 +238,107 @@ void session(Reading reading, const std::vector<std::uint8_t>& codes, const std:
     }
 }
 
+// The typed lines as the reads meet them: blanks and empty lines skipped, a
+// new line taken only when nothing else is left.
+struct TypedText {
+    const std::vector<std::string>& lines;
+    std::size_t next_line = 0;
+    std::string pending;
+
+    // False when the typed lines have run out.
+    bool next_text() {
+        for (;;) {
+            const std::size_t first = pending.find_first_not_of(blanks);
+            if (first != std::string::npos) {
+                pending.erase(0, first);
+                return true;
+            }
+            pending.clear();
+            if (next_line == lines.size()) return false;
+            pending = lines[next_line++] + '\n';
+        }
+    }
+    void drop_line() {
+        const std::size_t end = pending.find('\n');
+        pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+    }
+    // A reply of data entry: read, ended at a blank and accepted, or the rest
+    // of its line dropped and the next reply tried. False when the lines run
+    // out first.
+    template <typename Accept>
+    bool reply(Reading reading, Expected& taken, Accept accept) {
+        while (next_text()) {
+            taken = expected_read(reading, pending);
+            pending.erase(0, taken.length);
+            const bool ended = pending.empty() || blanks.find(pending.front()) != std::string_view::npos;
+            if (taken.length > 0 && ended && accept(taken)) return true;
+            drop_line();
+        }
+        return false;
+    }
+};
+
+struct Entry {
+    bool ran_out = false;
+    std::int16_t count = 0;
+    std::vector<float> x, y;
+    std::string left;
+};
+
+Entry expected_entry(const std::vector<std::string>& lines) {
+    TypedText text{lines, 0, {}};
+    Entry entry;
+    Expected taken;
+    const auto count_serves = [](const Expected& e) { return e.integer >= 0 && e.integer <= obrobka::largest_count; };
+    const auto element_serves = [](const Expected& e) { return std::isfinite(e.real); };
+    if (!text.reply(Reading::integer, taken, count_serves)) {
+        entry.ran_out = true;
+        return entry;
+    }
+    entry.count = static_cast<std::int16_t>(taken.integer);
+    for (std::vector<float>* array : {&entry.x, &entry.y}) {
+        for (int i = 0; i < entry.count; ++i) {
+            if (!text.reply(Reading::real, taken, element_serves)) {
+                entry.ran_out = true;
+                return entry;
+            }
+            array->push_back(taken.real);
+        }
+    }
+    text.drop_line();
+    entry.left = text.pending;
+    return entry;
+}
+
+void entry_session(const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
+    obrobka::reset_console();
+    obrobka::clear_keys();
+    for (const std::uint8_t code : codes) obrobka::push_key(code);
+    const Entry expected = expected_entry(lines);
+    bool entered = false;
+    try {
+        entered = obrobka::enter_data();
+    } catch (const NoMoreKeys&) {
+        obrobka::release_arrays();
+        FUZZ_CHECK(expected.ran_out, "data entry waited for more after a count of %d", expected.count);
+        return;
+    }
+    FUZZ_CHECK(!expected.ran_out, "data entry ended before the typed lines gave every reply");
+    FUZZ_CHECK(entered == (expected.count != 0), "a count of %d %s", expected.count,
+               entered ? "was entered" : "returned to the menu");
+    FUZZ_CHECK(obrobka::q == expected.count, "the count is %d, not %d", obrobka::q, expected.count);
+    for (int i = 0; i < expected.count; ++i) {
+        FUZZ_CHECK(same_bits(obrobka::x[i], expected.x[static_cast<std::size_t>(i)]) &&
+                       same_bits(obrobka::y[i], expected.y[static_cast<std::size_t>(i)]),
+                   "element %d is %a and %a, not %a and %a", i + 1, static_cast<double>(obrobka::x[i]),
+                   static_cast<double>(obrobka::y[i]), static_cast<double>(expected.x[static_cast<std::size_t>(i)]),
+                   static_cast<double>(expected.y[static_cast<std::size_t>(i)]));
+    }
+    FUZZ_CHECK(obrobka::console().pending_input == expected.left, "\"%s\" is left, not \"%s\"",
+               obrobka::console().pending_input.c_str(), expected.left.c_str());
+    obrobka::release_arrays();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -243,6 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     codes.push_back(obrobka::key_enter);
     const std::vector<std::string> lines = typed_lines(codes);
     for (const Reading reading : {Reading::real, Reading::integer16, Reading::integer}) session(reading, codes, lines);
+    entry_session(codes, lines);
     obrobka::set_host(nullptr);
     return 0;
 }
