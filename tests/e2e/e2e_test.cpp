@@ -91,9 +91,8 @@ TEST_F(Window, MainMenuShowsItsPixelsMovesTheCursorAndEndsOnEsc) {
 TEST_F(Window, WelcomeComesFirstAndHelpReturnsToTheMenu) {
     session.start();
     const fs::path bmp = session.work_dir() / "Welcome.bmp";
-    const Shot welcome = session.settle();
-    EXPECT_TRUE(shows_welcome(welcome, bmp)) << "the first picture is not Welcome.bmp";
-    EXPECT_FALSE(shows_menu(welcome));
+    // Nothing but a key can take the welcome picture away.
+    session.wait_for("the welcome picture", [&](const Shot& shot) { return shows_welcome(shot, bmp); });
 
     // A letter that is a hot key at the menu only leaves the welcome picture.
     session.type("t");

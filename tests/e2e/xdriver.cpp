@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,6 +281,7 @@ XServer::XServer() {
     pid_ = fork();
     if (pid_ < 0) throw DriverError(errno_text("fork"));
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server writes its display number to this descriptor once it
         // listens; it picks the first display that is free.
         const int report = dup(fds[1]);
@@ -360,6 +362,8 @@ void Session::start() {
     pid_ = fork();
     if (pid_ < 0) throw DriverError(errno_text("fork"));
     if (pid_ == 0) {
+        // A test binary that dies takes its program along.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(work_.c_str()) != 0) _exit(126);
         const int in = open("/dev/null", O_RDONLY);
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -371,6 +375,15 @@ void Session::start() {
         setenv("OBROBKA_SCALE", std::to_string(launch_.scale).c_str(), 1);
         setenv("OBROBKA_TRACE", trace_.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
+#ifdef OBROBKA_LSAN_SUPPRESSIONS
+        // Under the sanitizers the system libraries' own leaks at exit are
+        // not the program's.
+        std::string leaks = "suppressions=" OBROBKA_LSAN_SUPPRESSIONS;
+        if (const char* given = std::getenv("LSAN_OPTIONS"); given != nullptr && *given != '\0') {
+            leaks = std::string(given) + ":" + leaks;
+        }
+        setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+#endif
         unsetenv("XAUTHORITY");
         execl(launch_.program.c_str(), launch_.program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -379,6 +392,12 @@ void Session::start() {
     connect();
     find_window(deadline);
     focus();
+    // The first picture is on the screen once the trace says so.
+    while (read_bytes(trace_).find("present ") == std::string::npos) {
+        if (Clock::now() >= deadline) throw DriverError("the window never showed a picture\n" + output());
+        check_running();
+        pause_briefly();
+    }
 }
 
 void Session::connect() {
@@ -572,6 +591,8 @@ Shot Session::settle(std::chrono::milliseconds timeout) {
         pause_briefly(15ms);
         if (!sleeping() || trace_size() != before) continue;
         Shot shot = grab();
+        // A picture put just before the grab shows in the trace soon after.
+        pause_briefly(15ms);
         if (shot.rgb.empty() || !sleeping() || trace_size() != before) continue;
         return shot;
     }
