@@ -8,3 +8,10 @@ if(XTEST_FOUND)
   add_executable(perf_drive EXCLUDE_FROM_ALL tests/perf/drive.cpp)
   target_link_libraries(perf_drive PRIVATE PkgConfig::XTEST PNG::PNG)
 endif()
+
+# Peak memory: the C++ runtime linked in, so that only the parts the program
+# uses are mapped (the shared libstdc++ alone costs about 0.9 MiB of
+# resident pages at start-up). Sanitizer builds keep the shared runtime.
+if(NOT OBROBKA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(obrobka PRIVATE -static-libstdc++ -static-libgcc)
+endif()
