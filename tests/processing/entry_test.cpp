@@ -59,6 +59,7 @@ TEST_F(EntryTest, CountThreeFillsOnePageBesideEachOther) {
     EXPECT_EQ(count.console.cursor_y, 3);
 
     const Console& page = host.snapshots[6].console;  // waiting at y[3]
+    EXPECT_TRUE(matches_golden("entry_page", host.snapshots[6].picture));
     EXPECT_EQ(row_text(page, 3, 6, 44), "   Vvedit kilkist elementiv y masuvah:3");
     EXPECT_EQ(row_text(page, 4, 3, 29), "   Vvedit elementu masuviv:");
     EXPECT_EQ(row_text(page, 5, 2, 21), " x[1]=1      y[1]=4 ");
