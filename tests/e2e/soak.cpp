@@ -69,22 +69,35 @@ int endings(int runs, unsigned seed) {
     return failures == 0 ? 0 : 1;
 }
 
+// CPU time over a wait, as a share of one core.
+double cpu_share(Session& session, int seconds, double& wall) {
+    const double before = session.cpu_seconds();
+    const auto started = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    wall = std::chrono::duration<double>(Clock::now() - started).count();
+    return (session.cpu_seconds() - before) / wall;
+}
+
 int idle(int seconds) {
     XServer server;
     Session session(server, default_launch());
     start_at_menu(session);
     session.settle();
-    const double before = session.cpu_seconds();
-    const auto started = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double used = session.cpu_seconds() - before;
-    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-    const bool still_there = shows_menu(session.settle());
-    std::printf("idle at the main menu for %.1f s: %.3f s of CPU, %.3f%% of a core%s\n", wall, used,
-                100.0 * used / wall, still_there ? "" : " (the menu was gone afterwards)");
+    double wall = 0;
+    const double at_menu = cpu_share(session, seconds, wall);
+    bool ok = shows_menu(session.settle());
+    std::printf("idle at the main menu for %.1f s: %.3f%% of a core%s\n", wall, 100.0 * at_menu,
+                ok ? "" : " (the menu was gone afterwards)");
+    // The text screens blink their cursor, the one timer the program has.
+    session.type("p");
+    session.wait_for("the count prompt", shows_count_prompt);
+    const double at_prompt = cpu_share(session, seconds, wall);
+    std::printf("idle at the count prompt for %.1f s: %.3f%% of a core\n", wall, 100.0 * at_prompt);
+    session.type("0\n");
+    ok = ok && shows_menu(session.wait_for("the main menu", shows_menu));
     session.escape();
     const auto status = session.wait_exit(default_timeout);
-    return still_there && status == 0 ? 0 : 1;
+    return ok && status == 0 ? 0 : 1;
 }
 
 }  // namespace
