@@ -205,6 +205,16 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
     session.escape();
     session.wait_for("the main menu", shows_menu);
 
+    // The viewer shows the same file: its empty first line, then the first
+    // pass's first pair; Esc at the page prompt returns.
+    session.type("l");
+    session.wait_for("the results file in the viewer", [](const Shot& shot) {
+        const auto screen = read_text(shot);
+        return shows_viewer_page(shot) && screen->shows(8, 3, "x[1]=1.500000      y[1]=10.000000");
+    });
+    session.escape();
+    session.wait_for("the main menu after the viewer", shows_menu);
+
     end_with_esc(session);
     EXPECT_EQ(whole_reports(read_bytes(results)),
               (std::vector<std::string>{std::string(sets[0].name), std::string(sets[1].name), std::string(sets[2].name),

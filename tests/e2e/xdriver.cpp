@@ -460,6 +460,7 @@ bool Session::running() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
+        if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
         ended_ = describe_status(status);
         return false;
     }
@@ -472,10 +473,7 @@ std::optional<int> Session::wait_exit(std::chrono::milliseconds timeout) {
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(1ms);
     }
-    // The status is kept in the description; read it back.
-    constexpr std::string_view prefix = "exit status ";
-    if (ended_.rfind(prefix, 0) == 0) return std::stoi(ended_.substr(prefix.size()));
-    return std::nullopt;
+    return exit_status_;
 }
 
 void Session::send_keycode(unsigned keycode, bool shift) {

@@ -125,14 +125,13 @@ public:
     // Starts the program and waits until its window is shown and focused.
     void start();
 
-    // Keys, each pressed and released through XTEST. Characters are typed
-    // with Shift where the keyboard needs it; "\n" is Enter.
+    // Keys, each pressed and released through XTEST; each gives the
+    // program one trace line. Characters are typed with Shift where the
+    // keyboard needs it; "\n" is Enter.
     void type(std::string_view text);
     void key(unsigned long keysym);  // an X keysym: XK_Escape, XK_F1, XK_Right...
     void enter();
     void escape();
-    // Keys that reach the program without a code of their own (modifiers
-    // alone) are not counted; everything else gives one trace line.
 
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
@@ -179,6 +178,7 @@ private:
     std::filesystem::path trace_;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    std::optional<int> exit_status_;
     std::string ended_;
     Display* display_ = nullptr;
     unsigned long window_ = 0;
