@@ -3,8 +3,9 @@ BUILD      ?= build
 SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test test-fast bench perf fuzz soak clean
+.PHONY: all deps configure build run test test-fast bench perf fuzz soak install clean
 
 all: build
 
@@ -50,6 +51,11 @@ fuzz: deps
 # Random endings of the program at every kind of wait, under Xvfb.
 soak: build
 	scripts/soak.sh $(BUILD)
+
+# The program, its files, a desktop entry, an icon, the man page and the
+# launcher, under PREFIX (default ~/.local, no root needed).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -1,0 +1,56 @@
+# `make install` (cmake --install BUILD --prefix PREFIX):
+#   bin/obrobka                     the program
+#   bin/obrobka-launcher            starts it in ~/.local/share/obrobka
+#   share/obrobka/                  theory.txt and Welcome.bmp, the launcher's seed
+#   share/applications/obrobka.desktop
+#   share/icons/hicolor/{64x64,128x128}/apps/obrobka.png
+#   share/man/man1/obrobka.1
+include(GNUInstallDirs)
+
+# The icon: the menu's logo figure drawn by the program's own canvas.
+add_executable(icon_gen tools/icon_gen.cpp)
+target_link_libraries(icon_gen PRIVATE obrobka_core)
+set(OBROBKA_ICON_SIZES 64 128)
+set(icon_files)
+foreach(size ${OBROBKA_ICON_SIZES})
+  set(icon ${CMAKE_BINARY_DIR}/generated/obrobka-${size}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${icon}
+    COMMAND icon_gen ${icon} ${size}
+    DEPENDS icon_gen
+    COMMENT "Drawing the ${size}x${size} icon")
+  list(APPEND icon_files ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME obrobka.png)
+endforeach()
+add_custom_target(desktop_icon ALL DEPENDS ${icon_files})
+
+# The launcher finds the program and the shipped files beside itself, so the
+# installed tree works wherever it is put.
+file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/obrobka)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DIR}/generated/obrobka-launcher @ONLY)
+
+install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${RUN_DIR}/theory.txt ${RUN_DIR}/Welcome.bmp ${RUN_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/obrobka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The desktop entry names the launcher and the icon by their full paths, which
+# are known only when the prefix is: it is written at install time.
+install(CODE "
+  get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  set(OBROBKA_LAUNCHER \"\${prefix}/${CMAKE_INSTALL_BINDIR}/obrobka-launcher\")
+  set(OBROBKA_ICON \"\${prefix}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps/obrobka.png\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/desktop/obrobka.desktop.in\"
+                 \"${CMAKE_BINARY_DIR}/generated/desktop/obrobka.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
+       FILES \"${CMAKE_BINARY_DIR}/generated/desktop/obrobka.desktop\")
+")
+
+# The install into a temporary prefix, and the launcher started from it.
+enable_testing()
+add_test(NAME install_into_temporary_prefix
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_into_temporary_prefix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -1,0 +1,105 @@
+#!/bin/bash
+# Installs the build into a temporary prefix and starts the launcher from
+# there: the program must run in the user's own directory, seeded on the
+# first start and left alone on the next, with the desktop entry, icon and
+# man page in their places.
+#
+#   tests/install/install_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+tmp=$(mktemp -d /tmp/obrobka-install.XXXXXX)
+program_pid=
+cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then kill -KILL "$program_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check() { if ! "$@"; then fail "$*"; fi; }
+
+prefix="$tmp/prefix with space"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+
+check test -x "$prefix/bin/obrobka"
+check test -x "$prefix/bin/obrobka-launcher"
+check cmp -s "$prefix/share/obrobka/theory.txt" "$build/run/theory.txt"
+check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/run/Welcome.bmp"
+check test -s "$prefix/share/man/man1/obrobka.1"
+for size in 64 128; do
+  icon="$prefix/share/icons/hicolor/${size}x$size/apps/obrobka.png"
+  check test -s "$icon"
+  # A PNG of that size: the signature, then the header's width and height.
+  check test "$(od -An -tx1 -N24 "$icon" | tr -d ' \n')" = \
+    "89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size")"
+done
+desktop="$prefix/share/applications/obrobka.desktop"
+check grep -qx "Exec=\"$prefix/bin/obrobka-launcher\"" "$desktop"
+check grep -qx "Icon=$prefix/share/icons/hicolor/128x128/apps/obrobka.png" "$desktop"
+check grep -qx "Type=Application" "$desktop"
+if command -v desktop-file-validate >/dev/null; then check desktop-file-validate "$desktop"; fi
+if command -v man >/dev/null; then
+  check test -n "$(MANWIDTH=80 man -l "$prefix/share/man/man1/obrobka.1" 2>/dev/null | grep obrobka-launcher)"
+fi
+
+# The launcher, reached through a link as from a bin directory on PATH,
+# started from elsewhere, with SDL's window-less video driver.
+home="$tmp/home"
+mkdir -p "$home/bin"
+ln -s "$prefix/bin/obrobka-launcher" "$home/bin/obrobka-launcher"
+work="$home/.local/share/obrobka"
+
+# Starts the launcher in the background and waits until the program has
+# replaced it; sets program_pid.
+start() {
+  (cd / && HOME="$home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+     exec "$home/bin/obrobka-launcher" >"$tmp/program.log" 2>&1) &
+  program_pid=$!
+  for _ in $(seq 200); do
+    if [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$prefix/bin/obrobka")" ]; then return 0; fi
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "the launcher did not start the program"; cat "$tmp/program.log" >&2
+  return 1
+}
+stop() {
+  kill -TERM "$program_pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on SIGTERM"; kill -KILL "$program_pid"; fi
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+
+if start; then
+  check test "$(readlink "/proc/$program_pid/cwd")" = "$work"
+  stop
+fi
+check cmp -s "$work/theory.txt" "$prefix/share/obrobka/theory.txt"
+check cmp -s "$work/Welcome.bmp" "$prefix/share/obrobka/Welcome.bmp"
+check test -z "$(find "$home/.local/share" -maxdepth 1 -name 'obrobka.seeding.*')"
+
+# The next start keeps what the user has made of the directory.
+echo "my own theory" >"$work/theory.txt"
+rm "$work/Welcome.bmp"
+echo "a report" >"$work/Obrob.txt"
+if start; then
+  check test "$(readlink "/proc/$program_pid/cwd")" = "$work"
+  stop
+fi
+check test "$(cat "$work/theory.txt")" = "my own theory"
+check test ! -e "$work/Welcome.bmp"
+check test "$(cat "$work/Obrob.txt")" = "a report"
+
+# The program's own arguments pass through the launcher.
+if "$prefix/bin/obrobka" --help >/dev/null 2>&1; then
+  check env HOME="$home" "$home/bin/obrobka-launcher" --version
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed" >&2
+  exit 1
+fi
+echo "install into a temporary prefix: every check passed"
