@@ -122,7 +122,8 @@ Modifiers modifiers_of(std::uint16_t mod) {
 }
 
 // The console text written from one cursor position up to another, row ends
-// as line ends with the blanks before them dropped.
+// as line ends with the blanks before them dropped (but for rows filled to
+// the last column, which wrapped).
 std::string console_text(int from_x, int from_y, int to_x, int to_y) {
     const auto row_of = [](int y) { return std::clamp(y, 1, console_rows); };
     from_y = row_of(from_y);
@@ -134,7 +135,9 @@ std::string console_text(int from_x, int from_y, int to_x, int to_y) {
         const int last = y == to_y ? std::min(to_x - 1, console_columns) : console_columns;
         std::string row;
         for (int x = first; x <= last; ++x) row += static_cast<char>(console().at(x, y).character);
-        if (y != to_y) {
+        // A row written to its last column went on in the next row: a wrap,
+        // not a line end of the text.
+        if (y != to_y && console().at(console_columns, y).character == ' ') {
             row.erase(row.find_last_not_of(' ') + 1);
             row += '\n';
         }
@@ -337,6 +340,10 @@ private:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         sdl_started_ = true;
+        if (!on_a_display()) {
+            SDL_SetError("No available video device");
+            return false;
+        }
         const int scale = starting_scale();
         window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    shown_width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
@@ -351,6 +358,17 @@ private:
         blink_epoch_ns_ = monotonic_ns();
         redraw_ = true;
         return true;
+    }
+
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when
+    // no display can be reached; a window there would wait unseen for keys
+    // nobody can press. They count only when asked for by name.
+    static bool on_a_display() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr) return false;
+        if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        return asked != nullptr && std::strstr(asked, driver) != nullptr;
     }
 
     static int starting_scale() {
