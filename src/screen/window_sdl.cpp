@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -205,6 +206,28 @@ bool read_terminal_key(std::uint8_t& code) {
     return true;
 }
 
+// Standard error sent to /dev/null for the life of the object.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // Code 7: a short tone through the sound device, when there is one. The
 // device is opened for the tone and closed after it, so that no sound
 // thread runs while the program waits for keys.
@@ -250,6 +273,9 @@ private:
     static constexpr float amplitude = 0.2f;
 
     bool open() {
+        // The sound libraries tell standard error of every card they do not
+        // find; a missing beep is no news for the user.
+        const QuietStandardError quiet;
         // Where there is no sound device the beep stays silent, for good.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             unavailable_ = true;
