@@ -30,6 +30,7 @@ rm -f "$work/all"
 xvfb_pid=
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "${traces:-}" ] && [ "$traces" != "$work" ]; then rm -rf "$traces"; fi
   if [ -z "${PERF_KEEP:-}" ]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -62,6 +63,11 @@ awk 'BEGIN {
   for (i = 0; i < 2 * n; i++) { s = (s * 1103515245 + 12345) % 2147483648; printf "%.3f\n", (s % 2000000) / 1000 }
 }' >"$pass"
 
+# The traces go to memory where there is a memory file system, so that the
+# measuring costs the program no journal writes of its own.
+traces=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then traces=$(mktemp -d /dev/shm/obrobka-perf.XXXXXX); fi
+
 pass_args=()
 [ "$with_pass" = 1 ] && pass_args=(--pass "$pass")
 
@@ -70,16 +76,18 @@ for i in $(seq "$runs"); do
     dir="$work/$kind-$i"
     rm -rf "$dir"
     cp -r "$run_files" "$dir"
+    trace="$traces/$kind-$i.trace"
     if [ "$kind" = floor ]; then
-      args=(--floor "$dir" "$dir/trace" "$floor")
+      args=(--floor "$dir" "$trace" "$floor")
     else
-      args=("${pass_args[@]}" "$dir" "$dir/trace" "$program")
+      args=("${pass_args[@]}" "$dir" "$trace" "$program")
     fi
     if ! "$drive" --idle "$idle" --keys "$keys" --shots "$dir/shot-" "${args[@]}" \
         >"$dir/figures" 2>"$dir/notes"; then
       echo "perf: the $kind run $i failed:" >&2
       cat "$dir/notes" >&2
     fi
+    if [ "$traces" != "$work" ]; then mv "$trace" "$dir/trace" 2>/dev/null || true; fi
     sed "s/^/$kind /" "$dir/figures" >>"$work/all"
     sed "s/^/perf: $kind run $i: /" "$dir/notes" | sort -u >&2
   done
