@@ -275,7 +275,8 @@ TEST_F(ReportTest, FaultsLeaveEveryFileAsItWas) {
         const char* name;
         std::function<void()> set_up;
     } cases[] = {
-        {"a directory of that name", [] { std::filesystem::create_directory("obrob.txt"); }},
+        {"a directory of that name", [] { std::filesystem::create_directory("Obrob.txt"); }},
+        {"a directory of that name in other letters", [] { std::filesystem::create_directory("obrob.txt"); }},
         {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", "Obrob.txt"); }},
         {"a dangling link", [] { std::filesystem::create_symlink("gone.txt", "Obrob.txt"); }},
         {"a link to a file",

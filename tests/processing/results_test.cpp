@@ -360,35 +360,49 @@ TEST_F(ResultsTest, CopyAppendsOneReportAndItsNoticeIsErasedToCyan) {
 // A failed copy shows the failure message over the drawing, never the
 // notice; after its key the screen is drawn afresh and the message is gone.
 TEST_F(ResultsTest, FailedCopyShowsTheMessageAndThenTheScreenAsBefore) {
-    std::filesystem::create_directory("obrob.txt");
-    ScriptHost host;
-    type_pass(host, example_x, example_y);
-    host.key('c').key('a').key('c').key('a').key(27);
-    run_pass(host);
-    ASSERT_EQ(host.snapshots.size(), 14u);
-    const Snapshot& before = host.snapshots[9];
-    const Snapshot& message = host.snapshots[10];
-    const Snapshot& after = host.snapshots[11];
-    EXPECT_TRUE(message.graphics);
-    // " Error- file is not found!!!!!" on the second text row, in the
-    // console's 8x16 font, white, from column 2 on.
-    const std::string text = "Error- file is not found!!!!!";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t* glyph = font8x16[static_cast<unsigned char>(text[i])];
-        for (int row = 0; row < 16; ++row) {
-            for (int bit = 0; bit < 8; ++bit) {
-                const int px = 8 * static_cast<int>(i + 1) + bit;
-                const int py = 16 + row;
-                const bool ink = (glyph[row] & (0x80 >> bit)) != 0;
-                ASSERT_EQ(message.canvas.at(px, py), ink ? 15 : 0) << text[i] << " at " << px << ", " << py;
+    const struct {
+        const char* name;
+        void (*set_up)();
+    } cases[] = {
+        {"a directory", [] { std::filesystem::create_directory("obrob.txt"); }},
+        {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", "Obrob.txt"); }},
+        {"a dangling link", [] { std::filesystem::create_symlink("nowhere", "Obrob.txt"); }},
+    };
+    for (const auto& c : cases) {
+        reset_program();
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+        c.set_up();
+        ScriptHost host;
+        type_pass(host, example_x, example_y);
+        host.key('c').key('a').key('c').key('a').key(27);
+        run_pass(host);
+        ASSERT_EQ(host.snapshots.size(), 14u) << c.name;
+        const Snapshot& before = host.snapshots[9];
+        const Snapshot& message = host.snapshots[10];
+        const Snapshot& after = host.snapshots[11];
+        EXPECT_TRUE(message.graphics) << c.name;
+        // " Error- file is not found!!!!!" on the second text row, in the
+        // console's 8x16 font, white, from column 2 on.
+        const std::string text = "Error- file is not found!!!!!";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::uint8_t* glyph = font8x16[static_cast<unsigned char>(text[i])];
+            for (int row = 0; row < 16; ++row) {
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int px = 8 * static_cast<int>(i + 1) + bit;
+                    const int py = 16 + row;
+                    const bool ink = (glyph[row] & (0x80 >> bit)) != 0;
+                    ASSERT_EQ(message.canvas.at(px, py), ink ? 15 : 0) << c.name << ": " << text[i] << " at " << px;
+                }
             }
         }
+        for (const Snapshot& shot : host.snapshots) {
+            EXPECT_FALSE(shows_text(shot.canvas, 255, 304, "are copied", 2, 2)) << c.name;
+        }
+        EXPECT_EQ(after.canvas.pixels, before.canvas.pixels) << c.name;
+        EXPECT_EQ(after.sprite_images, 1) << c.name;
+        EXPECT_EQ(host.snapshots[13].canvas.pixels, before.canvas.pixels) << c.name << ": the second failure alike";
+        EXPECT_FALSE(std::filesystem::is_regular_file("Obrob.txt")) << c.name;
     }
-    EXPECT_FALSE(shows_text(message.canvas, 245, 280, "The results", 2, 2));
-    EXPECT_EQ(after.canvas.pixels, before.canvas.pixels);
-    EXPECT_EQ(after.sprite_images, 1);
-    EXPECT_EQ(host.snapshots[13].canvas.pixels, before.canvas.pixels) << "the second failure is undone alike";
-    EXPECT_TRUE(std::filesystem::is_directory("obrob.txt"));
 }
 
 // Keys that dismiss the notice: a cursor key's second code moves the
