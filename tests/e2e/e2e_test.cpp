@@ -176,7 +176,22 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
 
     // A pass from the menu, copied with c and left with Esc.
     session.type("p");
-    enter_data(session, sets[0]);
+    const Shot shown = [&] {
+        enter_data(session, sets[0]);
+        return session.settle();
+    }();
+    // Its values and words in green in their fields: the means, the
+    // coefficient, "strong," and "inverse" in code page 866.
+    struct Field {
+        int left, top;
+        std::string_view text;
+    };
+    for (const Field& field : {Field{130, 73, "0.916667"}, Field{413, 73, "11.333333"}, Field{130, 240, "-0.998906"},
+                               Field{413, 240, "\xE1\xA8\xAB\xEC\xAD\xAE\xEE,"},
+                               Field{499, 240, "\xAE\xA1\xA5\xE0\xAD\xA5\xAD\xAE\xEE"}}) {
+        EXPECT_TRUE(shows_canvas_text(shown, field.left, field.top, field.text, 0x00AA00))
+            << "no green text at " << field.left << "," << field.top;
+    }
     copy_by_key(session);
     leave_notice(session);
     session.escape();
