@@ -156,9 +156,12 @@ void start_at_menu(Session& session) {
 // them, "%f" texts, and "undefined" where a value cannot be formed.
 const std::vector<DataSet>& data_sets() {
     static const std::vector<DataSet> sets = {
-        {"three elements, several on a line, strong inverse",
-         "3",
-         {"1.5 -2 3.25", "10", "20", "4"},
+        // Replies that are refused, each with the rest of its line, before
+        // the ones that serve: a negative count, a word, a value beyond
+        // single precision, "nan" with a number after it.
+        {"three elements, several on a line, refused replies, strong inverse",
+         "-3\n3",
+         {"1.5 -2 3.25", "ten", "1e39", "nan 5", "10", "20", "4"},
          "\r\nx[1]=1.500000      y[1]=10.000000"
          "\r\nx[2]=-2.000000      y[2]=20.000000"
          "\r\nx[3]=3.250000      y[3]=4.000000"

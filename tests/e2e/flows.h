@@ -41,7 +41,8 @@ void start_at_menu(Session& session);
 
 struct DataSet {
     std::string_view name;
-    // What is typed: the count's line, then the lines that answer the
+    // What is typed: the count's line (refused ones before it may stand
+    // on lines of their own), then the lines that answer the
     // element prompts (several numbers may share a line).
     std::string_view count_line;
     std::vector<std::string_view> element_lines;
