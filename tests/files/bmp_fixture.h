@@ -90,13 +90,19 @@ inline CanvasImage expected_canvas(std::span<const std::uint8_t> file, int x0, i
     const bool top_down = height >= 0x80000000U;
     const std::int64_t rows = top_down ? (std::int64_t{1} << 32) - height : std::int64_t{height};
     const std::int64_t row_bytes = (width + 7) / 8 * 4;
-    for (int y = 0; y < bmp_canvas_height; ++y) {
+    // The picture covers the rows y0 .. y0 + rows - 1 either way up; only
+    // those and its columns are visited.
+    const std::int64_t top = y0;
+    const int first_y = static_cast<int>(std::clamp<std::int64_t>(top, 0, bmp_canvas_height));
+    const int end_y = static_cast<int>(std::clamp<std::int64_t>(top + rows, 0, bmp_canvas_height));
+    const int first_x = static_cast<int>(std::clamp<std::int64_t>(x0, 0, bmp_canvas_width));
+    const int end_x = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{x0} + width, 0, bmp_canvas_width));
+    for (int y = first_y; y < end_y; ++y) {
         const std::int64_t row = top_down ? y - std::int64_t{y0} : std::int64_t{y0} + rows - 1 - y;
-        if (row < 0 || row >= rows) continue;
-        for (int x = 0; x < bmp_canvas_width; ++x) {
+        const std::int64_t row_start = offset + row * row_bytes;
+        for (int x = first_x; x < end_x; ++x) {
             const std::int64_t column = x - std::int64_t{x0};
-            if (column < 0 || column >= width) continue;
-            const std::uint64_t position = static_cast<std::uint64_t>(offset + row * row_bytes + column / 2);
+            const std::uint64_t position = static_cast<std::uint64_t>(row_start + column / 2);
             const int byte = position < file.size() ? file[position] : 255;
             const int value = column % 2 == 0 ? byte >> 4 : byte & 15;
             image[static_cast<std::size_t>(y * bmp_canvas_width + x)] =
@@ -132,6 +138,7 @@ struct StrictCanvas {
 
 // The first pixel in which two canvases differ, for a readable failure.
 inline ::testing::AssertionResult same_canvas(const CanvasImage& actual, const CanvasImage& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
     for (std::size_t i = 0; i < actual.size(); ++i) {
         if (actual[i] != expected[i]) {
             return ::testing::AssertionFailure() << "pixel (" << i % bmp_canvas_width << ", " << i / bmp_canvas_width

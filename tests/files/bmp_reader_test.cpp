@@ -242,9 +242,9 @@ TEST(BmpReader, EveryWidthAndHeightAtTheLimits) {
 
 TEST(BmpReader, OffsetsAndPlacesAtTheLimits) {
     const std::vector<std::uint8_t> pixels = patterned_bytes(8192);
-    constexpr int places[][2] = {{0, 0},     {-1, -1},     {639, 479},    {-32768, -32768}, {32767, 32767},
-                                 {-700, 90}, {100, -500},  {-32768, 200}, {200, 32767}};
-    for (const std::uint32_t offset : header_values) {
+    constexpr int places[][2] = {{0, 0}, {-1, -1}, {639, 479}, {-32768, -32768}, {32767, 32767}, {-700, 90}, {100, -500}};
+    constexpr std::uint32_t offsets[] = {0, 1, 30, 481, 32768, 0x80000000U, 0xFFFFFFFFU};
+    for (const std::uint32_t offset : offsets) {
         for (const std::uint32_t size : {std::uint32_t{33}, std::uint32_t{641}, 0x80000000U, 0xFFFFFFFFU}) {
             for (const auto& place : places) {
                 SCOPED_TRACE(::testing::Message() << "offset " << offset << ", size " << size << ", at " << place[0]

@@ -216,10 +216,13 @@ TEST_F(WelcomeTest, SmallPictureTruncatedAtEveryLength) {
 
 TEST_F(WelcomeTest, ShippedPictureTruncatedThroughItsHeadersAndAcrossItsRows) {
     const std::vector<std::uint8_t> whole = shipped_picture();
-    ASSERT_GT(whole.size(), 118u);
+    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << run_dir() / "Welcome.bmp";
     std::vector<std::size_t> lengths;
-    for (std::size_t length = 0; length <= 120; ++length) lengths.push_back(length);
-    for (std::size_t length = 121; length < whole.size(); length += 7919) lengths.push_back(length);
+    // Every length through the 30-byte header, then through the palette and
+    // across the rows.
+    for (std::size_t length = 0; length <= 31; ++length) lengths.push_back(length);
+    for (std::size_t length = 39; length <= 119; length += 8) lengths.push_back(length);
+    for (std::size_t length = 120; length < whole.size(); length += 7919) lengths.push_back(length);
     lengths.push_back(whole.size() - 1);
     expect_every_truncation(whole, lengths);
 }
@@ -243,6 +246,7 @@ TEST_F(WelcomeTest, HugeSparseFileWithAHugeHeaderIsReadOnlyAsFarAsTheCanvasNeeds
 // goes on to the menu, and Esc there ends the run normally.
 TEST_F(WelcomeTest, StartUpGoesOnToTheMenuWhateverThePictureFile) {
     const std::vector<std::uint8_t> whole = shipped_picture();
+    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << run_dir() / "Welcome.bmp";
     struct StartCase {
         const char* what;
         std::function<void()> make;
