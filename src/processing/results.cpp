@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/files.h"
 #include "files/report.h"
@@ -32,8 +33,8 @@ struct Label {
     std::string text;
 };
 
-const Label* labels(int& count) {
-    static const Label table[] = {
+const std::vector<Label>& labels() {
+    static const std::vector<Label> table = {
         {30, 50, utf8_to_cp866("Середнi значення масивiв:")},
         {45, 74, utf8_to_cp866("1 масив:")},
         {330, 74, utf8_to_cp866("2 масив:")},
@@ -50,7 +51,6 @@ const Label* labels(int& count) {
         {212, 437, "Next processing of array"},
         {470, 437, "Exit to menu"},
     };
-    count = static_cast<int>(std::size(table));
     return table;
 }
 
@@ -134,9 +134,7 @@ void graf2() {
 
     setcolor(14);
     settextstyle(0, 0, 1);
-    int count = 0;
-    const Label* table = labels(count);
-    for (int i = 0; i < count; ++i) outtextxy(table[i].x, table[i].y, table[i].text.c_str());
+    for (const Label& label : labels()) outtextxy(label.x, label.y, label.text.c_str());
     settextstyle(0, 0, 2);
     outtextxy(150, 20, "Results of processing");
     settextstyle(0, 0, 1);
