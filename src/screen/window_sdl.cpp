@@ -30,6 +30,20 @@
 #include "screen/scaler.h"
 #include "screen/screenshot.h"
 
+// Under LeakSanitizer: the desktop's message bus library, loaded by SDL,
+// keeps an allocation to the end of the process; it is not the program's.
+#if defined(__SANITIZE_ADDRESS__)
+#define OBROBKA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OBROBKA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef OBROBKA_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace obrobka {
 
 namespace {
