@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,27 @@ inline void write_file(const std::string& name, std::string_view bytes) {
 inline std::string read_whole_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the current directory holds: each entry by name, with the bytes of
+// a regular file (its size alone past 1 MiB) or the kind of anything else.
+// Read with root's rights, so an unreadable file is read all the same.
+inline std::map<std::string, std::string> directory_contents() {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        const auto status = std::filesystem::symlink_status(entry.path());
+        if (std::filesystem::is_regular_file(status)) {
+            const auto size = std::filesystem::file_size(entry.path());
+            contents[name] = size > (1U << 20) ? "size " + std::to_string(size) : read_whole_file(entry.path());
+        } else if (std::filesystem::is_directory(status)) {
+            contents[name] = "directory of " + std::to_string(std::distance(std::filesystem::directory_iterator(entry.path()),
+                                                                           std::filesystem::directory_iterator()));
+        } else {
+            contents[name] = "special " + std::to_string(static_cast<int>(status.type()));
+        }
+    }
+    return contents;
 }
 
 // The directory the build lays out with the shipped files: named by the test

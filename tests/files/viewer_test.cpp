@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -405,6 +406,99 @@ TEST_F(ViewerTest, GigabyteFileIsReadAPageAtATime) {
     }
     EXPECT_LT(peak_memory_kib() - memory_before, 16 * 1024) << "KiB more at the peak";
     EXPECT_FALSE(file_position()) << "the file is closed on return";
+}
+
+// The Theory and Look items through the main loop, whatever stands in place
+// of the file: the viewer's page or its message, then the menu as it was,
+// the run ending on Esc, and every file as it was.
+struct ItemCase {
+    const char* what;
+    std::function<void()> make;
+    char item;            // the menu's hot key
+    std::string keys;     // at the viewer's waits
+    bool message;         // the failure message rather than a page
+    const char* first_row;  // what row 2 begins with on the first page
+};
+
+// A run from the welcome picture through one item back to the menu, then
+// Esc. Returns a description of the first thing amiss, empty when none.
+std::string run_item(const ItemCase& c) {
+    ScriptHost script;
+    script.key(' ').key(static_cast<std::uint8_t>(c.item));
+    for (const char key : c.keys) script.key(static_cast<std::uint8_t>(key));
+    script.key(27);
+    if (run_with(script, [] { main(); }) != 0) return "the run did not end on Esc";
+    if (script.snapshots.size() != 3 + c.keys.size()) return "waits: " + std::to_string(script.snapshots.size());
+    const Snapshot& menu = script.snapshots[1];
+    const Snapshot& viewer = script.snapshots[2];
+    const Snapshot& back = script.snapshots.back();
+    if (viewer.graphics) return "the viewer's wait is in graphics";
+    const Cell& message_start = viewer.console.at(27, 11);
+    if (c.message != (message_start.character == 'E' && viewer.console.at(1, 1).character == ' ')) {
+        return c.message ? "no failure message" : "a failure message";
+    }
+    if (!c.message) {
+        std::string shown;
+        for (int x = 8; x < 8 + static_cast<int>(std::string(c.first_row).size()); ++x) {
+            shown.push_back(static_cast<char>(viewer.console.at(x, 2).character));
+        }
+        if (shown != c.first_row) return "row 2 begins with \"" + shown + "\"";
+    }
+    if (!back.graphics || back.sprite_images != 1) return "no menu with its sprite after the item";
+    if (back.canvas.pixels != menu.canvas.pixels) return "the menu after the item differs from the menu before";
+    if (sprite_images() != 0) return "the sprite outlived the run";
+    return "";
+}
+
+TEST_F(ViewerTest, MenuItemsShowTheirFileOrTheMessageAndTheProgramGoesOn) {
+    const ItemCase cases[] = {
+        {"theory", [] { write_file("theory.txt", numbered_lines(30)); }, 't', "  ", false, "line 1"},
+        {"theory left at the page prompt", [] { write_file("Theory.TXT", numbered_lines(30)); }, 't', "\x1b", false,
+         "line 1"},
+        {"no theory", [] {}, 't', " ", true, ""},
+        {"theory a directory",
+         [] {
+             std::filesystem::create_directory("theory.txt");
+             write_file("theory.txt/inside", "x");
+         },
+         't', " ", true, ""},
+        {"theory of 1 GiB",
+         [] {
+             write_file("theory.txt", "big\r\n");
+             ASSERT_EQ(::truncate("theory.txt", off_t{1} << 30), 0);
+         },
+         't', "   \x1b", false, "big"},
+        {"an empty theory", [] { write_file("theory.txt", ""); }, 't', " ", false, ""},
+        {"the results file", [] { write_file("Obrob.txt", "report line\r\n"); }, 'l', " ", false, "report line"},
+        {"no results file", [] {}, 'l', " ", true, ""},
+    };
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+        c.make();
+        reset_program();
+        const auto before = directory_contents();
+        EXPECT_EQ(run_item(c), "");
+        EXPECT_EQ(directory_contents(), before) << "a file changed";
+    }
+}
+
+TEST_F(ViewerTest, UnreadableTheoryThroughTheMenuGivesTheMessageAndTheProgramGoesOn) {
+    write_file("theory.txt", numbered_lines(30));
+    ASSERT_EQ(::chmod("theory.txt", 0), 0);
+    const auto before = directory_contents();
+    std::string why_not;
+    const auto result = run_in_child(
+        [] {
+            const ItemCase c{"unreadable theory", [] {}, 't', " ", true, ""};
+            const std::string amiss = run_item(c);
+            if (!amiss.empty()) std::fprintf(stderr, "%s\n", amiss.c_str());
+            return amiss.empty() ? 0 : 1;
+        },
+        Privileges::give_up_root, why_not);
+    if (!result) GTEST_SKIP() << why_not;
+    EXPECT_EQ(*result, 0) << "see the child's message above";
+    EXPECT_EQ(directory_contents(), before);
 }
 
 // The shipped theory text: code page 866 with CR LF line ends, several pages

@@ -164,6 +164,7 @@ TEST_F(WelcomeTest, MessagesStandOverTheCanvasAfterThePicture) {
 TEST_F(WelcomeTest, UnreadableFileIsNotFound) {
     write_bytes("Welcome.bmp", small_picture());
     ::chmod("Welcome.bmp", 0);
+    const auto before = directory_contents();
     std::string why_not;
     const auto result = run_in_child(
         [] {
@@ -176,6 +177,7 @@ TEST_F(WelcomeTest, UnreadableFileIsNotFound) {
         Privileges::give_up_root, why_not);
     if (!result) GTEST_SKIP() << why_not;
     EXPECT_EQ(*result, 0) << "1: the message is not where it belongs, 2: the screen differs";
+    EXPECT_EQ(directory_contents(), before);
 }
 
 TEST_F(WelcomeTest, PipeInPlaceOfTheFileIsReadWithoutWaiting) {
@@ -270,9 +272,11 @@ TEST_F(WelcomeTest, StartUpGoesOnToTheMenuWhateverThePictureFile) {
         std::filesystem::remove_all("Welcome.bmp");
         c.make();
         reset_program();
+        const auto before = directory_contents();
         ScriptHost script;
         script.key('a').key(27);
         EXPECT_EQ(run_with(script, [] { main(); }), 0) << "the run ends through Esc";
+        EXPECT_EQ(directory_contents(), before) << "a file changed";
         ASSERT_EQ(script.snapshots.size(), 2u) << "the welcome wait and the menu";
         const Snapshot& welcome = script.snapshots[0];
         EXPECT_TRUE(welcome.graphics);

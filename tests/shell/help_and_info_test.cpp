@@ -173,6 +173,8 @@ TEST_F(ScreensTest, HelpComesOnF1SemicolonAndEnterOnItsButtonAndTheMenuRestartsA
         EXPECT_EQ(after.sprite_images, 1);
         EXPECT_EQ(after.canvas.pixels, before.canvas.pixels) << "the menu again, the cursor where it was";
         EXPECT_EQ(after.canvas.settings.background, before.canvas.settings.background);
+        EXPECT_EQ(script.closed, 2) << "graphics closed after help and at the end";
+        EXPECT_EQ(script.opened, 3) << "the welcome, the menu, the menu after help";
         EXPECT_EQ(sprite_images(), 0);
     }
 }
