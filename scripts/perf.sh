@@ -128,6 +128,7 @@ END {
   row("exec to first picture", "first_present_ms", "first_present_ms", "ms", "plus", 20)
   row("idle CPU at the main menu", "idle_menu_cpu_pct", "idle_menu_cpu_pct", "%", "plus", 0.1)
   row("idle CPU at a data-entry prompt", "idle_prompt_cpu_pct", "idle_menu_cpu_pct", "%", "plus", 0.1)
+  row("  the same beside a blinking floor", "idle_prompt_cpu_pct", "idle_prompt_cpu_pct", "%", "", 0)
   row("peak resident memory", "peak_rss_kib", "peak_rss_kib", "MiB", "times", 1.25)
   row("key to picture (median of keys)", "key_ms", "key_ms", "ms", "plus", 1)
   row("32767 pairs: last Enter to results", "pass_ms", "", "ms", "at most", 20)

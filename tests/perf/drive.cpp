@@ -15,7 +15,7 @@
 //   picture presented (key_ms, the median);
 //   peak resident memory so far (peak_rss_kib);
 //   p, then idle at the count prompt with its blinking cursor
-//   (idle_prompt_cpu_pct);
+//   (idle_prompt_cpu_pct; the floor blinks a cursor of its own);
 //   with --pass: the file's text put on the clipboard and Ctrl+V sent; the
 //   time from the last key received to the results presented (pass_ms), and
 //   from the key c sent to the copy notice presented (copy_ms), with the
@@ -538,16 +538,17 @@ int main(int argc, char** argv) {
     figure("key_ms", latencies.empty() ? std::nullopt : std::optional<double>(median(latencies)));
     figure("peak_rss_kib", peak_rss_kib(child.pid));
 
-    if (floor) {
-        finish(child);
-        return 0;
-    }
-
-    // The count prompt of a pass, with its blinking cursor.
+    // The count prompt of a pass, with its blinking cursor; the floor blinks
+    // a cursor of its own from the key p on.
     if (!run.key_to_picture(XK_p)) note("no picture after the key p");
     run.idle(seconds);
     snap("prompt");
     figure("idle_prompt_cpu_pct", run.cpu_pct(idle_time));
+
+    if (floor) {
+        finish(child);
+        return 0;
+    }
 
     bool at_results = false;
     if (!pass_file.empty()) {

@@ -4,6 +4,10 @@
 // one picture, and then only waits for keys and presents again after each.
 // Esc or closing the window ends it.
 //
+// The key p makes it blink a text cursor from then on, the way the program
+// does at a data-entry prompt: two scan lines of one cell, drawn and sent
+// alone every 267 ms. That is the floor of a prompt's idle.
+//
 // It writes the program's trace (OBROBKA_TRACE=FILE): "key <ns> <code>" for
 // each key and "present <ns>" for each picture, CLOCK_MONOTONIC nanoseconds.
 
@@ -35,6 +39,21 @@ void present(SDL_Window* window, bool light) {
     }
 }
 
+constexpr Uint32 blink_half_period_ms = 267;
+
+// The cursor's two scan lines in the cell of column 40, row 3.
+void blink(SDL_Window* window, bool on) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const SDL_Rect cursor{39 * 8, 3 * 19 - 2, 8, 2};
+    SDL_FillRect(surface, &cursor, on ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_UpdateWindowSurfaceRects(window, &cursor, 1) != 0) return;
+    if (trace != nullptr) {
+        std::fprintf(trace, "present %lld\n", static_cast<long long>(monotonic_ns()));
+        std::fflush(trace);
+    }
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -57,7 +76,22 @@ int main(int, char**) {
     present(window, light);
     SDL_Event event;
     bool running = true;
-    while (running && SDL_WaitEvent(&event) != 0) {
+    bool blinking = false;
+    bool cursor_on = false;
+    Uint32 next_blink = 0;
+    while (running) {
+        if (blinking) {
+            const Uint32 now = SDL_GetTicks();
+            if (static_cast<Sint32>(next_blink - now) <= 0) {
+                cursor_on = !cursor_on;
+                blink(window, cursor_on);
+                next_blink += blink_half_period_ms;
+                continue;
+            }
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(next_blink - now)) == 0) continue;
+        } else if (SDL_WaitEvent(&event) == 0) {
+            break;
+        }
         switch (event.type) {
             case SDL_QUIT: running = false; break;
             case SDL_KEYDOWN:
@@ -69,6 +103,10 @@ int main(int, char**) {
                 if (event.key.keysym.sym == SDLK_ESCAPE) {
                     running = false;
                     break;
+                }
+                if (event.key.keysym.sym == SDLK_p && !blinking) {
+                    blinking = true;
+                    next_blink = SDL_GetTicks();
                 }
                 light = !light;
                 present(window, light);
