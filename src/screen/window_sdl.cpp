@@ -650,10 +650,15 @@ private:
 
     // The picture as drawn, in the current directory; the screen does not
     // change, and a failure is told on standard error only.
-    static void screenshot() {
+    void screenshot() {
+        // A file is open for writing: an ending signal waits until it is
+        // closed.
+        in_key_wait = 0;
         std::string error;
         const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
         if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
+        in_key_wait = 1;
+        if (end_requested != 0) end_program(0);
     }
 
     void toggle_fullscreen() {
