@@ -669,8 +669,10 @@ private:
 
     void deliver(const std::uint8_t* codes, int count) {
         if (count <= 0) return;
+        const bool pasting = paste_.active();
         paste_.key(codes, count);
-        trace_.key(codes, static_cast<std::size_t>(count));
+        // A key queued behind a paste is traced when the paste types it.
+        if (!pasting || !paste_.active()) trace_.key(codes, static_cast<std::size_t>(count));
     }
 
     void wait_without_window() {
