@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "processing/pass_fixture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/png_image.h"
@@ -65,25 +66,15 @@ protected:
     }
 
     fs::path directory;
-    // 2024-03-05 14:07:09 local time.
-    std::time_t when = [] {
-        std::tm t{};
-        t.tm_year = 124;
-        t.tm_mon = 2;
-        t.tm_mday = 5;
-        t.tm_hour = 14;
-        t.tm_min = 7;
-        t.tm_sec = 9;
-        t.tm_isdst = -1;
-        return std::mktime(&t);
-    }();
+    // 2021-03-05 09:07:03 local time.
+    std::time_t when = testing::fixed_time();
 };
 
 TEST_F(ScreenshotTest, NameCarriesTheLocalDateAndTime) {
     std::tm t{};
     localtime_r(&when, &t);
-    EXPECT_EQ(screenshot_name(t, 0), "obrobka-20240305-140709.png");
-    EXPECT_EQ(screenshot_name(t, 2), "obrobka-20240305-140709-2.png");
+    EXPECT_EQ(screenshot_name(t, 0), "obrobka-20210305-090703.png");
+    EXPECT_EQ(screenshot_name(t, 2), "obrobka-20210305-090703-2.png");
 }
 
 TEST_F(ScreenshotTest, GraphicsShotEqualsTheCanvasAsShown) {
@@ -91,7 +82,7 @@ TEST_F(ScreenshotTest, GraphicsShotEqualsTheCanvasAsShown) {
     const Picture shown = current_picture();
     std::string error;
     const std::string name = save_screenshot(shown, when, error, directory.string());
-    ASSERT_EQ(name, "obrobka-20240305-140709.png") << error;
+    ASSERT_EQ(name, "obrobka-20210305-090703.png") << error;
     const Picture file = saved(name);
     ASSERT_EQ(file.width, 640);
     ASSERT_EQ(file.height, 480);
@@ -125,16 +116,16 @@ TEST_F(ScreenshotTest, NeverWritesOverAnExistingFile) {
     draw_every_colour();
     const Picture shown = current_picture();
     // A file of the user's already has the first name, and the first suffix.
-    const fs::path first = directory / "obrobka-20240305-140709.png";
-    const fs::path second = directory / "obrobka-20240305-140709-1.png";
+    const fs::path first = directory / "obrobka-20210305-090703.png";
+    const fs::path second = directory / "obrobka-20210305-090703-1.png";
     std::ofstream(first) << "the user's file";
     std::ofstream(second) << "another";
     std::string error;
-    EXPECT_EQ(save_screenshot(shown, when, error, directory.string()), "obrobka-20240305-140709-2.png") << error;
-    EXPECT_EQ(save_screenshot(shown, when, error, directory.string()), "obrobka-20240305-140709-3.png") << error;
+    EXPECT_EQ(save_screenshot(shown, when, error, directory.string()), "obrobka-20210305-090703-2.png") << error;
+    EXPECT_EQ(save_screenshot(shown, when, error, directory.string()), "obrobka-20210305-090703-3.png") << error;
     EXPECT_EQ(contents(first), "the user's file");
     EXPECT_EQ(contents(second), "another");
-    EXPECT_TRUE(saved("obrobka-20240305-140709-3.png").pixels == shown.pixels);
+    EXPECT_TRUE(saved("obrobka-20210305-090703-3.png").pixels == shown.pixels);
 }
 
 TEST_F(ScreenshotTest, AnUnwritableDirectoryGivesAReason) {
