@@ -180,10 +180,17 @@ void lineto(int x, int y) {
     moveto(x, y);
 }
 
+// A wide outline is closed at its corners: the top and bottom edges reach
+// as far out as the pen reaches across the side edges.
 void rectangle(int left, int top, int right, int bottom) {
-    draw_line(left, top, right, top);
+    const int thickness = the_canvas.settings.line_thickness;
+    const int out_before = thickness == 3 ? 1 : 0;
+    const int out_after = thickness >= 2 ? 1 : 0;
+    const int low = std::min(left, right) - out_before;
+    const int high = std::max(left, right) + out_after;
+    draw_line(low, top, high, top);
     draw_line(right, top, right, bottom);
-    draw_line(right, bottom, left, bottom);
+    draw_line(high, bottom, low, bottom);
     draw_line(left, bottom, left, top);
 }
 

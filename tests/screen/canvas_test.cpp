@@ -241,8 +241,16 @@ TEST_F(CanvasTest, RectangleDrawsItsFourEdgesCornersIncluded) {
     initgraph(&driver, &mode, " ");
     setlinestyle(0, 0, 3);
     rectangle(10, 10, 20, 15);
-    EXPECT_EQ(drawn(), unite(unite(box(10, 9, 20, 11), box(10, 14, 20, 16)),
+    // A wide outline is closed: its outer corners are drawn too, so the
+    // frame is a solid ring three pixels wide.
+    EXPECT_EQ(drawn(), unite(unite(box(9, 9, 21, 11), box(9, 14, 21, 16)),
                              unite(box(9, 10, 11, 15), box(19, 10, 21, 15))));
+
+    initgraph(&driver, &mode, " ");
+    setlinestyle(0, 0, 2);
+    rectangle(10, 10, 20, 15);
+    EXPECT_EQ(drawn(), unite(unite(box(10, 10, 21, 11), box(10, 15, 21, 16)),
+                             unite(box(10, 10, 11, 16), box(20, 10, 21, 16))));
 }
 
 TEST_F(CanvasTest, BarFillsItsCornersWithoutAnOutline) {

@@ -130,14 +130,12 @@ TEST_F(ScreensTest, HelpScreenTextsColoursAndDivider) {
     mark(40, 10, 3, 23);
     mark(110, 440, 2, 25);
     for (const Placed& text : help_texts) mark(text.x, text.y, 1, utf8_to_cp866(text.utf8).size());
-    // The four corner pixels are the menu's: its thick outer frame leaves
-    // them out (the pen widens each edge across itself, not past its ends).
-    const Canvas& menu = script.snapshots[1].canvas;
+    // Outside the texts the whole screen is blue, the outermost ring of
+    // pixels from the menu's outer frame, corners included; the divider is white.
     for (int y = 0; y < canvas_height; ++y) {
         for (int x = 0; x < canvas_width; ++x) {
             if (text_box[y * canvas_width + x]) continue;
-            const bool corner = (x == 0 || x == canvas_width - 1) && (y == 0 || y == canvas_height - 1);
-            const int want = corner ? shown(menu, x, y) : y == 420 && x >= 1 && x <= 638 ? white : blue;
+            const int want = y == 420 && x >= 1 && x <= 638 ? white : blue;
             ASSERT_EQ(shown(c, x, y), want) << "(" << x << ", " << y << ")";
         }
     }
@@ -207,10 +205,7 @@ TEST_F(ScreensTest, InformationBoxFramesTextsAndSign) {
         for (int x = 118; x <= 542; ++x) {
             const bool in_frame = x >= 126 && x <= 534 && y >= 148 && y <= 312;
             const bool inside = x >= 129 && x <= 531 && y >= 151 && y <= 309;
-            // The thick frame's pen widens each edge across itself, not past
-            // its ends, so its four outermost corner pixels stay the menu's.
-            const bool corner = (x == 126 || x == 534) && (y == 148 || y == 312);
-            if (!in_frame || corner) {
+            if (!in_frame) {
                 ASSERT_EQ(c.at(x, y), menu.canvas.at(x, y)) << "(" << x << ", " << y << ") outside the box";
             } else if (!inside) {
                 ASSERT_EQ(shown(c, x, y), blue) << "(" << x << ", " << y << ") on the frame";
