@@ -4,7 +4,6 @@
 // sprite shown.
 
 #include <cstdint>
-#include <cstdio>
 
 #include "files/files.h"
 #include "files/report.h"
