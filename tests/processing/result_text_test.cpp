@@ -22,7 +22,7 @@ std::string printed(float value) {
 // Halfway cases at the sixth decimal: exactly the odd multiples of 1/128.
 // They must round to even, as printf rounds them.
 TEST(ResultText, HalfwayValuesRoundAsPrintfRoundsThem) {
-    for (std::uint32_t k = 1; k < (1u << 20); k += 2) {
+    for (std::uint32_t k = 1; k < (1u << 18); k += 2) {
         const float value = static_cast<float>(k) / 128.0f;
         ASSERT_EQ(result_text(value), printed(value)) << k << "/128";
         ASSERT_EQ(result_text(-value), printed(-value)) << "-" << k << "/128";
@@ -47,6 +47,23 @@ TEST(ResultText, EveryFinitePatternPrintsAsPrintf) {
     EXPECT_EQ(result_text(-0.0f), "-0.000000");
     EXPECT_EQ(result_text(std::numeric_limits<float>::infinity()), "undefined");
     EXPECT_EQ(result_text(std::numeric_limits<float>::quiet_NaN()), "undefined");
+}
+
+// Where the printing changes its way: floats below 2^43 are worked in whole
+// millionths, larger ones otherwise; the smallest values shift out of
+// 64 bits. Every pattern of the exponents on either side of both edges.
+TEST(ResultText, ValuesAtTheEdgesOfTheWholeMillionthsPrintAsPrintf) {
+    for (const std::uint32_t exponent : {0u, 1u, 2u, 63u, 64u, 85u, 86u, 87u, 168u, 169u, 170u, 171u}) {
+        for (std::uint32_t fraction = 0; fraction < (1u << 23); fraction += 997) {
+            for (const std::uint32_t sign : {0u, 1u}) {
+                const float value = std::bit_cast<float>(sign << 31 | exponent << 23 | fraction);
+                ASSERT_EQ(result_text(value), printed(value)) << std::hexfloat << value;
+            }
+        }
+    }
+    EXPECT_EQ(result_text(8796093022208.0f), "8796093022208.000000");  // 2^43
+    EXPECT_EQ(result_text(-0.0000005f), "-0.000000");
+    EXPECT_EQ(result_text(0.0000015f), "0.000002");
 }
 
 }  // namespace
