@@ -3,9 +3,9 @@
 // subnormals, the largest values, infinities and NaNs all reach the sums.
 //
 // Promises checked (the sanitizers add: no undefined behaviour):
-//  - every result's text is either "%f" of the value, a sign, digits, a point
-//    and six decimals that read back as the value, or "undefined" exactly
-//    when the value is not finite;
+//  - every result's text is either exactly what the C library's "%f" prints
+//    for the value (a sign, digits, a point and six decimals), or "undefined"
+//    exactly when the value is not finite;
 //  - the same arrays give the same bits again;
 //  - the report has its fixed shape, CR LF line ends only, and every number
 //    in it is the text of the value the statistics give;
@@ -13,6 +13,7 @@
 //    of 0, and read no element.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -51,12 +52,11 @@ void check_text(std::string_view text, float value, const char* what) {
         return;
     }
     FUZZ_CHECK(is_fixed_text(text), "%s %g shows as \"%s\"", what, static_cast<double>(value), shown.c_str());
-    // Six decimals: within half a millionth of the value, beyond the rounding
-    // of reading the text back.
-    const double back = std::strtod(shown.c_str(), nullptr);
-    const double wide = value;
-    FUZZ_CHECK(std::fabs(back - wide) <= 5e-7 + std::fabs(wide) * 0x1p-50, "%s %.9g shows as \"%s\"", what, wide,
-               shown.c_str());
+    // Exactly the C library's "%f" of the value widened to double.
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%f", static_cast<double>(value));
+    FUZZ_CHECK(shown == printed, "%s %a shows as \"%s\", printf gives \"%s\"", what, static_cast<double>(value),
+               shown.c_str(), printed);
 }
 
 struct Results {
