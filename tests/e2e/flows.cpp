@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "screen/palette.h"
@@ -272,6 +275,165 @@ std::optional<std::vector<std::string>> whole_reports(std::string_view text) {
         found.emplace_back(match->name);
     }
     return found;
+}
+
+// ---- Random passes ---------------------------------------------------------
+
+RandomPass random_pass(int count, std::mt19937& random) {
+    RandomPass pass;
+    pass.text = std::to_string(count) + "\n";
+    std::uniform_int_distribution<int> form(0, 2);
+    std::uniform_real_distribution<double> plain(-1000.0, 1000.0);
+    std::uniform_real_distribution<double> wide(-100000.0, 100000.0);
+    std::uniform_int_distribution<int> whole(-500, 500);
+    std::uniform_int_distribution<int> on_line(1, 10);
+    int left_on_line = on_line(random);
+    const auto add = [&](std::vector<float>& values) {
+        char number[64];
+        switch (form(random)) {
+            case 0: std::snprintf(number, sizeof number, "%d", whole(random)); break;
+            case 1: std::snprintf(number, sizeof number, "%.3f", plain(random)); break;
+            default: std::snprintf(number, sizeof number, "%g", wide(random)); break;
+        }
+        values.push_back(std::strtof(number, nullptr));
+        pass.text += number;
+        if (--left_on_line == 0) {
+            pass.text += "\n";
+            left_on_line = on_line(random);
+        } else {
+            pass.text += " ";
+        }
+    };
+    for (int i = 0; i < count; ++i) add(pass.x);
+    for (int i = 0; i < count; ++i) add(pass.y);
+    if (pass.text.back() == ' ') pass.text.back() = '\n';
+    return pass;
+}
+
+namespace {
+
+using Wide = long double;
+
+float as_float(Wide value) { return static_cast<float>(value); }
+
+float mean_of(const std::vector<float>& v) {
+    if (v.empty()) return NAN;
+    float sum = 0.0F;
+    for (const float e : v) sum = as_float(static_cast<Wide>(e) + sum);
+    return as_float(static_cast<Wide>(sum) / static_cast<Wide>(v.size()));
+}
+
+// A deviation is rounded to double before it is squared.
+Wide square_of_deviation(float e, float mean) {
+    const double d = static_cast<double>(static_cast<Wide>(e) - mean);
+    return static_cast<Wide>(d) * d;
+}
+
+float dispersion_of(const std::vector<float>& v) {
+    if (v.size() < 2) return NAN;
+    const float mean = mean_of(v);
+    float sum = 0.0F;
+    for (const float e : v) sum = as_float(sum + square_of_deviation(e, mean));
+    return as_float(static_cast<Wide>(sum) / static_cast<Wide>(v.size() - 1));
+}
+
+float deviation_of(const std::vector<float>& v) {
+    return as_float(std::sqrt(static_cast<Wide>(static_cast<double>(dispersion_of(v)))));
+}
+
+float correlation_of(const std::vector<float>& x, const std::vector<float>& y) {
+    const float xm = mean_of(x);
+    const float ym = mean_of(y);
+    float sxy = 0.0F;
+    float sxx = 0.0F;
+    float syy = 0.0F;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxy = as_float(sxy + (static_cast<Wide>(x[i]) - xm) * (static_cast<Wide>(y[i]) - ym));
+        sxx = as_float(sxx + square_of_deviation(x[i], xm));
+        syy = as_float(syy + square_of_deviation(y[i], ym));
+    }
+    if (sxx == 0.0F || syy == 0.0F) return 0.0F;
+    return as_float(static_cast<Wide>(sxy) / std::sqrt(static_cast<Wide>(static_cast<double>(sxx) * syy)));
+}
+
+std::string printed(float value) {
+    if (!std::isfinite(value)) return "undefined";
+    std::vector<char> text(64);
+    const int size = std::snprintf(text.data(), text.size(), "%f", static_cast<double>(value));
+    return std::string(text.data(), static_cast<std::size_t>(size));
+}
+
+std::string judgement(float r) {
+    if (!std::isfinite(r)) return "";
+    const double w = std::fabs(r);
+    std::string words = "\r\nKorelasiuna zaleznist ";
+    if (w == 0) return words + "vidsutnou";
+    words += w <= 0.4 ? "e slabkou," : w <= 0.7 ? "e serednou," : w < 1 ? "e sulnou," : "e absolutnou,";
+    return words + (r > 0 ? "pramou" : "obernenou");
+}
+
+}  // namespace
+
+std::string expected_report_body(const std::vector<float>& x, const std::vector<float>& y) {
+    std::string body;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        body += "\r\nx[" + n + "]=" + printed(x[i]) + "      y[" + n + "]=" + printed(y[i]);
+    }
+    const float r = correlation_of(x, y);
+    body += "\r\nKoeficient korelasii: " + printed(r) + judgement(r);
+    body += "\r\nSeredni znachenna: 1 masiv " + printed(mean_of(x)) + ", 2 masiv " + printed(mean_of(y));
+    body += "\r\nDuspersia 1 masivy: " + printed(dispersion_of(x));
+    body += "\r\nDuspersia 2 masivy: " + printed(dispersion_of(y));
+    body += "\r\nStandartne zmishenna 1 masivy: " + printed(deviation_of(x));
+    body += "\r\nStandartne zmishenna 2 masivy: " + printed(deviation_of(y)) + "\r\n";
+    return body;
+}
+
+std::optional<std::vector<std::string>> report_bodies(std::string_view text) {
+    std::vector<std::string> bodies;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t date = text.find(date_lead, at);
+        if (date == std::string_view::npos || !well_formed_date_line(text.substr(date, date_line_size))) {
+            return std::nullopt;
+        }
+        bodies.emplace_back(text.substr(at, date - at));
+        at = date + date_line_size;
+    }
+    return bodies;
+}
+
+std::vector<std::string> viewer_lines(std::string_view text) {
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+bool shows_viewer_lines(const Shot& shot, const std::vector<std::string>& lines, std::size_t first) {
+    if (!shows_viewer_page(shot)) return false;
+    const auto screen = read_text(shot);
+    if (!screen) return false;
+    // The text stands from column 8 of rows 2 to 23, 22 lines a page.
+    for (std::size_t i = 0; i < 22 && first + i < lines.size(); ++i) {
+        const std::string& line = lines[first + i];
+        const int row = 2 + static_cast<int>(i);
+        if (!screen->shows(8, row, line)) return false;
+        // Nothing after the line but blanks up to the frame in column 79.
+        if (line.size() < 71 && screen->at(8 + static_cast<int>(line.size()), row, 71 - line.size())
+                                        .find_first_not_of(' ') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Endings from outside ------------------------------------------------

@@ -65,6 +65,33 @@ void leave_notice(Session& session);
 // of the text is not a whole report.
 std::optional<std::vector<std::string>> whole_reports(std::string_view text);
 
+// ---- Random passes ---------------------------------------------------------
+
+// A pass of random pairs: the values, and the text that enters them, the
+// count's line then the elements, up to ten numbers on a line.
+struct RandomPass {
+    std::vector<float> x, y;
+    std::string text;  // every line ended by "\n"
+};
+// count pairs of plain decimals: whole numbers, "%.3f" and "%g" texts.
+RandomPass random_pass(int count, std::mt19937& random);
+
+// The report of a pass up to its date line, worked out here on its own
+// from the rules of the statistics (single-precision running sums,
+// extended arithmetic between them) with the C library's "%f".
+std::string expected_report_body(const std::vector<float>& x, const std::vector<float>& y);
+
+// Splits a results file into its reports, each without its date line;
+// nothing when some part is not a report ended by a well formed date line.
+std::optional<std::vector<std::string>> report_bodies(std::string_view text);
+
+// The lines of a report as the viewer shows them: the CRs removed, split
+// at the line ends.
+std::vector<std::string> viewer_lines(std::string_view text);
+
+// Whether a viewer page shows these lines from its first text row on.
+bool shows_viewer_lines(const Shot& shot, const std::vector<std::string>& lines, std::size_t first);
+
 // ---- Endings from outside ------------------------------------------------
 
 enum class WaitKind { menu, data_entry, results, copy_notice, viewer_page, help };

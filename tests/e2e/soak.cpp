@@ -1,14 +1,22 @@
 // Long runs of the window tests, outside the test suite:
 //   obrobka_soak endings N [SEED]  N random endings from outside, each at a
 //                                  random kind of wait, with a summary;
+//   obrobka_soak passes N [SEED]   N processing passes of random data in one
+//                                  run, a copy after each: N exact reports,
+//                                  one cursor sprite, and a peak memory
+//                                  that stops growing after the tenth pass;
+//   obrobka_soak largest [SEED]    one pass of 32767 pairs, pasted, through
+//                                  the results, a copy and the viewer;
 //   obrobka_soak idle SECONDS      the program's CPU use while it waits at
 //                                  the main menu.
 // The program and its run directory come from the build, or from
 // OBROBKA_E2E_PROGRAM and OBROBKA_E2E_RUN_DIR.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -21,7 +29,9 @@ namespace {
 using namespace obrobka::e2e;
 
 int usage() {
-    std::fprintf(stderr, "usage: obrobka_soak endings N [SEED] | obrobka_soak idle SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: obrobka_soak endings N [SEED] | obrobka_soak passes N [SEED] | obrobka_soak largest [SEED] | "
+                 "obrobka_soak idle SECONDS\n");
     return 2;
 }
 
@@ -69,6 +79,210 @@ int endings(int runs, unsigned seed) {
     return failures == 0 ? 0 : 1;
 }
 
+// The program's peak resident memory so far (VmHWM), in KiB.
+long peak_kib(const Session& session) {
+    const std::string status = read_bytes("/proc/" + std::to_string(session.pid()) + "/status");
+    const auto at = status.find("VmHWM:");
+    if (at == std::string::npos) throw DriverError("no VmHWM in the program's status");
+    return std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+// Whether the program was built with AddressSanitizer, so that its exit
+// runs LeakSanitizer.
+bool sanitized(const Launch& launch) {
+    return read_bytes(launch.program).find("__asan_init") != std::string::npos;
+}
+
+// The end of a run from the main menu: Esc, status 0, and nothing from the
+// sanitizers on standard error.
+bool end_from_menu(Session& session, std::string& problem) {
+    session.escape();
+    const auto status = session.wait_exit(default_timeout);
+    const std::string output = session.output();
+    if (status != 0) {
+        problem = "the program ended with " + session.end_description() + "\n" + output;
+    } else if (output.find("Sanitizer") != std::string::npos || output.find("runtime error") != std::string::npos) {
+        problem = "the sanitizers reported:\n" + output;
+    }
+    return problem.empty();
+}
+
+// Enters a pass at the count prompt, pasted or typed, and waits for the
+// results screen.
+void enter_pass(Session& session, const RandomPass& pass, bool typed, std::chrono::milliseconds timeout) {
+    session.wait_for("the count prompt", shows_count_prompt);
+    if (typed) {
+        session.type(pass.text);
+    } else {
+        session.paste(pass.text, timeout);
+    }
+    session.wait_for("the results screen", shows_results, timeout);
+}
+
+// Checks the results file against the expected reports, one for one.
+bool check_reports(const Session& session, const std::vector<std::string>& expected, std::string& problem) {
+    const std::string file = read_bytes(session.work_dir() / "Obrob.txt");
+    const auto bodies = report_bodies(file);
+    if (!bodies) {
+        problem = "Obrob.txt holds something that is not a report with its date line";
+        return false;
+    }
+    if (bodies->size() != expected.size()) {
+        problem = "Obrob.txt holds " + std::to_string(bodies->size()) + " reports, not " + std::to_string(expected.size());
+        return false;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if ((*bodies)[i] != expected[i]) {
+            const auto [mine, theirs] = std::mismatch(expected[i].begin(), expected[i].end(), (*bodies)[i].begin(),
+                                                      (*bodies)[i].end());
+            const auto from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, mine - expected[i].begin() - 40));
+            problem = "report " + std::to_string(i + 1) + " differs; expected ..." + expected[i].substr(from, 80) +
+                      "\nfound ..." + (*bodies)[i].substr(from, 80);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cursor sprite as the menu shows it: its white pixels relative to the
+// first of them, so that the same sprite anywhere compares equal.
+std::vector<std::pair<int, int>> sprite_shape(const Shot& menu) {
+    auto pixels = white_pixels(menu);
+    if (pixels.empty()) return pixels;
+    const auto origin = pixels.front();
+    for (auto& [px, py] : pixels) {
+        px -= origin.first;
+        py -= origin.second;
+    }
+    return pixels;
+}
+
+// The peak memory may still grow by a few pages after the tenth pass: the
+// allocator places blocks of the same sizes at other addresses, and the
+// kernel counts a page once it is touched. 16 pages of 4 KiB is far below
+// what any per-pass leak gives over 990 passes (a pass's arrays and report
+// alone are over 1 KiB).
+constexpr long peak_slack_kib = 64;
+
+int passes(int count, unsigned seed) {
+    const auto launch = default_launch();
+    const bool leak_check = sanitized(launch);
+    std::printf("%d passes in one run, seed %u, program %s%s\n", count, seed, launch.program.c_str(),
+                leak_check ? " (with LeakSanitizer)" : "");
+    std::fflush(stdout);
+    const auto started = Clock::now();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pairs(1, 50);
+    XServer server;
+    Session session(server, launch);
+    std::vector<std::string> expected;
+    long peak_at_ten = 0;
+    std::string problem;
+    int typed_passes = 0;
+    try {
+        start_at_menu(session);
+        const auto sprite = sprite_shape(session.settle());
+        session.type("p");
+        for (int pass = 1; pass <= count; ++pass) {
+            // The first pass has the largest count, so that the peak after
+            // the tenth has seen the largest arrays and report.
+            const RandomPass data = random_pass(pass == 1 ? 50 : pairs(random), random);
+            // Every eighth pass is typed key by key, the others pasted.
+            const bool typed = pass % 8 == 2;
+            typed_passes += typed ? 1 : 0;
+            enter_pass(session, data, typed, default_timeout);
+            copy_by_key(session);
+            leave_notice(session);
+            expected.push_back(expected_report_body(data.x, data.y));
+            if (pass == 10) peak_at_ten = peak_kib(session);
+            if (pass % 100 == 0) {
+                std::printf("  %d passes, %.0f s\n", pass, std::chrono::duration<double>(Clock::now() - started).count());
+                std::fflush(stdout);
+            }
+            // The results cursor starts inside "Next processing of array".
+            if (pass < count) session.enter();
+        }
+        session.escape();
+        const Shot menu = session.wait_for("the main menu", shows_menu);
+        if (sprite.empty() || sprite_shape(menu) != sprite) problem = "the menu does not show the one cursor sprite";
+        const long peak_at_end = peak_kib(session);
+        std::printf("peak memory (VmHWM): %ld KiB after pass 10, %ld KiB at the end (slack %ld KiB)\n",
+                    peak_at_ten, peak_at_end, peak_slack_kib);
+        if (count >= 10 && peak_at_end > peak_at_ten + peak_slack_kib) {
+            // The sanitizers' allocator keeps freed blocks in quarantine, so
+            // its peak grows by design.
+            if (leak_check) {
+                std::printf("  (grows under AddressSanitizer's quarantine; not counted)\n");
+            } else {
+                problem = "the peak memory grew by " + std::to_string(peak_at_end - peak_at_ten) + " KiB after pass 10";
+            }
+        }
+        std::string ending;
+        if (!end_from_menu(session, ending)) problem += (problem.empty() ? "" : "; ") + ending;
+        std::string reports;
+        if (!check_reports(session, expected, reports)) problem += (problem.empty() ? "" : "; ") + reports;
+    } catch (const DriverError& error) {
+        problem = std::string("after ") + std::to_string(expected.size()) + " passes: " + error.what();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("%d passes (%d typed, %d pasted): %zu reports checked, %s, %.1f s\n", count, typed_passes,
+                count - typed_passes, problem.empty() ? expected.size() : std::size_t{0},
+                problem.empty() ? "all exact" : "FAIL", seconds);
+    if (!problem.empty()) std::printf("  %s\n  (files kept in %s)\n", problem.c_str(), session.keep_files().c_str());
+    return problem.empty() ? 0 : 1;
+}
+
+int largest(unsigned seed) {
+    constexpr int count = 32767;
+    constexpr auto slow = std::chrono::milliseconds(300'000);
+    const auto launch = default_launch();
+    std::printf("one pass of %d pairs, seed %u, program %s%s\n", count, seed, launch.program.c_str(),
+                sanitized(launch) ? " (with LeakSanitizer)" : "");
+    std::fflush(stdout);
+    const auto started = Clock::now();
+    std::mt19937 random(seed);
+    const RandomPass data = random_pass(count, random);
+    const std::string body = expected_report_body(data.x, data.y);
+    XServer server;
+    Session session(server, launch);
+    std::string problem;
+    int pages = 0;
+    try {
+        start_at_menu(session);
+        session.type("p");
+        enter_pass(session, data, false, slow);
+        const double entered = std::chrono::duration<double>(Clock::now() - started).count();
+        copy_by_key(session);
+        leave_notice(session);
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        std::string reports;
+        if (!check_reports(session, {body}, reports)) throw DriverError(reports);
+        // The viewer on the results file: the first pages, each line as the
+        // report holds it.
+        const auto lines = viewer_lines(read_bytes(session.work_dir() / "Obrob.txt"));
+        session.type("l");
+        for (pages = 1; pages <= 4; ++pages) {
+            const std::size_t first = static_cast<std::size_t>(pages - 1) * 22;
+            session.wait_for("viewer page " + std::to_string(pages),
+                             [&](const Shot& shot) { return shows_viewer_lines(shot, lines, first); });
+            if (pages < 4) session.type(" ");
+        }
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        std::printf("entry of %d pairs to the results: %.1f s; %zu bytes of report; %d viewer pages checked; peak "
+                    "memory %ld KiB\n",
+                    count, entered, body.size() + 48, pages - 1, peak_kib(session));
+        end_from_menu(session, problem);
+    } catch (const DriverError& error) {
+        problem = error.what();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("largest pass: %s, %.1f s\n", problem.empty() ? "ok" : "FAIL", seconds);
+    if (!problem.empty()) std::printf("  %s\n  (files kept in %s)\n", problem.c_str(), session.keep_files().c_str());
+    return problem.empty() ? 0 : 1;
+}
+
 // CPU time over a wait, as a share of one core.
 double cpu_share(Session& session, int seconds, double& wall) {
     const double before = session.cpu_seconds();
@@ -103,13 +317,23 @@ int idle(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
+    if (argc < 2) return usage();
     const std::string mode = argv[1];
     try {
+        if (mode == "largest") {
+            return largest(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
+                                    : static_cast<unsigned>(std::random_device{}()));
+        }
+        if (argc < 3) return usage();
         if (mode == "endings") {
             const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
                                            : static_cast<unsigned>(std::random_device{}());
             return endings(std::atoi(argv[2]), seed);
+        }
+        if (mode == "passes") {
+            const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
+                                           : static_cast<unsigned>(std::random_device{}());
+            return passes(std::atoi(argv[2]), seed);
         }
         if (mode == "idle") return idle(std::atoi(argv[2]));
     } catch (const DriverError& error) {

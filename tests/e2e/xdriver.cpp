@@ -26,6 +26,7 @@
 
 #include "screen/font.h"
 #include "screen/palette.h"
+#include "screen/paste.h"
 #include "screen/png_image.h"
 #include "screen/scaler.h"
 
@@ -519,6 +520,86 @@ void Session::type(std::string_view text) {
             throw DriverError(std::string("cannot type '") + c + "'");
         }
     }
+}
+
+void Session::paste(std::string_view text, std::chrono::milliseconds timeout) {
+    settle();
+    if (clipboard_owner_ == 0) {
+        clipboard_owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    clipboard_.assign(text);
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    XSetSelectionOwner(display_, clipboard, clipboard_owner_, CurrentTime);
+    XSync(display_, False);
+    if (XGetSelectionOwner(display_, clipboard) != clipboard_owner_) throw DriverError("cannot own the clipboard");
+    // Every key wait before the paste has been met, so the codes traced so
+    // far are those of the keys sent; the paste adds its own.
+    const std::size_t expected = trace_codes() + paste_codes(text).size();
+    const unsigned control = XKeysymToKeycode(display_, XK_Control_L);
+    const unsigned v = XKeysymToKeycode(display_, XK_v);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    XTestFakeKeyEvent(display_, v, True, CurrentTime);
+    XTestFakeKeyEvent(display_, v, False, CurrentTime);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XSync(display_, False);
+    const auto deadline = Clock::now() + timeout;
+    while (trace_codes() < expected) {
+        if (Clock::now() >= deadline) {
+            throw DriverError("the paste did not arrive: " + std::to_string(trace_codes()) + " of " +
+                              std::to_string(expected) + " codes traced\n" + output());
+        }
+        check_running();
+        serve_clipboard();
+        pause_briefly();
+    }
+    keys_sent_ = trace_keys();
+}
+
+// Answers the program's requests for the clipboard: its list of targets,
+// or the text itself as UTF-8 or as a plain string.
+void Session::serve_clipboard() {
+    const Atom targets = XInternAtom(display_, "TARGETS", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom text = XInternAtom(display_, "TEXT", False);
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = request.display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property == None ? request.target : request.property;
+        if (request.target == targets) {
+            const Atom offered[] = {targets, utf8, XA_STRING, text};
+            XChangeProperty(display_, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offered), 4);
+        } else if (request.target == utf8 || request.target == XA_STRING || request.target == text) {
+            XChangeProperty(display_, request.requestor, reply.property, request.target == text ? utf8 : request.target,
+                            8, PropModeReplace, reinterpret_cast<const unsigned char*>(clipboard_.data()),
+                            static_cast<int>(clipboard_.size()));
+        } else {
+            reply.property = None;
+        }
+        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
+    }
+}
+
+std::size_t Session::trace_codes() const {
+    std::ifstream in(trace_);
+    std::size_t codes = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("key ", 0) != 0) continue;
+        // "key <ns> <code> <code>...": every blank after the time starts a code.
+        codes += static_cast<std::size_t>(std::count(line.begin() + 4, line.end(), ' '));
+    }
+    return codes;
 }
 
 int Session::trace_keys() const {

@@ -132,6 +132,9 @@ public:
     void key(unsigned long keysym);  // an X keysym: XK_Escape, XK_F1, XK_Right...
     void enter();
     void escape();
+    // The text put on the clipboard, which the driver owns and serves, and
+    // Ctrl+V sent; returns once every code the paste types has arrived.
+    void paste(std::string_view text, std::chrono::milliseconds timeout = default_timeout);
 
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
@@ -166,6 +169,8 @@ private:
     void focus();
     void send_keycode(unsigned keycode, bool shift);
     int trace_keys() const;
+    std::size_t trace_codes() const;
+    void serve_clipboard();
     std::uintmax_t trace_size() const;
     bool sleeping() const;
     Shot grab();
@@ -183,6 +188,8 @@ private:
     Display* display_ = nullptr;
     unsigned long window_ = 0;
     int keys_sent_ = 0;
+    unsigned long clipboard_owner_ = 0;
+    std::string clipboard_;
     int shots_saved_ = 0;
 };
 
