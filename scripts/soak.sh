@@ -2,18 +2,43 @@
 # Long runs under Xvfb: random endings of the program from outside (the
 # window closed, SIGTERM or SIGINT) at every kind of wait, each checked for
 # a prompt exit with status 0 and a results file that lost nothing; then
-# the program's CPU use while it waits at the main menu.
+# processing passes of random data in one run, a copy after each, every
+# report checked, with the peak memory watched; one pass of the largest
+# count through the results, a copy and the viewer; then the program's CPU
+# use while it waits at the main menu.
 #   scripts/soak.sh BUILD_DIR
-# SOAK_ENDINGS (default 200) sets the number of endings, SOAK_SEED the seed
-# (default: a new one, printed, so that a failing run can be repeated).
+# SOAK_ENDINGS (default 200) sets the number of endings, SOAK_PASSES
+# (default 1000) the number of passes, SOAK_SEED the seed (default: a new
+# one, printed, so that a failing run can be repeated). SOAK_SAN_BUILD names
+# a build made with -DOBROBKA_SANITIZE=ON: the passes and the largest pass
+# run again with its program, whose exit runs LeakSanitizer.
 set -euo pipefail
 build=${1:-build}
 endings=${SOAK_ENDINGS:-200}
+passes=${SOAK_PASSES:-1000}
 seed=${SOAK_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 tool="$build/tests/e2e/obrobka_soak"
 if [ ! -x "$tool" ]; then
   echo "soak: $tool is missing; build first (make build)" >&2
   exit 1
 fi
-"$tool" endings "$endings" "$seed"
-"$tool" idle 10
+status=0
+step() {
+  "$@" || { status=1; echo "soak: FAILED: ${*#"$tool" }" >&2; }
+}
+step "$tool" endings "$endings" "$seed"
+step "$tool" passes "$passes" "$seed"
+step "$tool" largest "$seed"
+if [ -n "${SOAK_SAN_BUILD:-}" ]; then
+  if [ ! -x "$SOAK_SAN_BUILD/obrobka" ]; then
+    echo "soak: $SOAK_SAN_BUILD/obrobka is missing" >&2
+    exit 1
+  fi
+  san=$(realpath "$SOAK_SAN_BUILD")
+  export OBROBKA_E2E_PROGRAM="$san/obrobka" OBROBKA_E2E_RUN_DIR="$san/run"
+  step "$tool" passes "$passes" "$seed"
+  step "$tool" largest "$seed"
+  unset OBROBKA_E2E_PROGRAM OBROBKA_E2E_RUN_DIR
+fi
+step "$tool" idle 10
+exit $status

@@ -179,6 +179,7 @@ int passes(int count, unsigned seed) {
     long peak_at_ten = 0;
     std::string problem;
     int typed_passes = 0;
+    std::size_t exact = 0;
     try {
         start_at_menu(session);
         const auto sprite = sprite_shape(session.settle());
@@ -196,7 +197,8 @@ int passes(int count, unsigned seed) {
             expected.push_back(expected_report_body(data.x, data.y));
             if (pass == 10) peak_at_ten = peak_kib(session);
             if (pass % 100 == 0) {
-                std::printf("  %d passes, %.0f s\n", pass, std::chrono::duration<double>(Clock::now() - started).count());
+                std::printf("  %d passes, %.0f s, peak memory %ld KiB\n", pass,
+                            std::chrono::duration<double>(Clock::now() - started).count(), peak_kib(session));
                 std::fflush(stdout);
             }
             // The results cursor starts inside "Next processing of array".
@@ -220,14 +222,17 @@ int passes(int count, unsigned seed) {
         std::string ending;
         if (!end_from_menu(session, ending)) problem += (problem.empty() ? "" : "; ") + ending;
         std::string reports;
-        if (!check_reports(session, expected, reports)) problem += (problem.empty() ? "" : "; ") + reports;
+        if (check_reports(session, expected, reports)) {
+            exact = expected.size();
+        } else {
+            problem += (problem.empty() ? "" : "; ") + reports;
+        }
     } catch (const DriverError& error) {
         problem = std::string("after ") + std::to_string(expected.size()) + " passes: " + error.what();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("%d passes (%d typed, %d pasted): %zu reports checked, %s, %.1f s\n", count, typed_passes,
-                count - typed_passes, problem.empty() ? expected.size() : std::size_t{0},
-                problem.empty() ? "all exact" : "FAIL", seconds);
+    std::printf("%d passes (%d typed, %d pasted): %zu reports in Obrob.txt, each exact; %s, %.1f s\n", count,
+                typed_passes, count - typed_passes, exact, problem.empty() ? "ok" : "FAIL", seconds);
     if (!problem.empty()) std::printf("  %s\n  (files kept in %s)\n", problem.c_str(), session.keep_files().c_str());
     return problem.empty() ? 0 : 1;
 }
