@@ -157,12 +157,12 @@ std::vector<std::pair<int, int>> sprite_shape(const Shot& menu) {
     return pixels;
 }
 
-// The peak memory may still grow by a few pages after the tenth pass: the
-// allocator places blocks of the same sizes at other addresses, and the
-// kernel counts a page once it is touched. 16 pages of 4 KiB is far below
-// what any per-pass leak gives over 990 passes (a pass's arrays and report
-// alone are over 1 KiB).
-constexpr long peak_slack_kib = 64;
+// The peak memory still grows by a few pages after the tenth pass, once, as
+// the allocator and the window's libraries settle (48 to 68 KiB by pass 100
+// on this machine, then 4 KiB over the next 900): 32 pages of 4 KiB allow
+// for that, while a leak of 150 bytes a pass, less than one pass's arrays
+// and report, passes it over 990 passes.
+constexpr long peak_slack_kib = 128;
 
 int passes(int count, unsigned seed) {
     const auto launch = default_launch();
