@@ -29,7 +29,7 @@ inline constexpr std::array<int, 16> canvas_color_of_value = {0, 4, 2, 6, 1, 5, 
 
 using CanvasImage = std::vector<std::int8_t>;  // 640 x 480, unwritten or a colour
 
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint16_t bpp = 4;
@@ -46,21 +46,21 @@ inline void put_le(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t
 
 // The file: both headers, a palette of its own that the reader must ignore,
 // the pixel data at the offset.
-inline std::vector<std::uint8_t> make_bmp(const BmpSpec& spec) {
+inline std::vector<std::uint8_t> make_bmp(const BmpLayout& layout) {
     std::vector<std::uint8_t> file(118, 0);
-    if (!spec.pixels.empty() && file.size() < spec.offset + spec.pixels.size()) {
-        file.resize(spec.offset + spec.pixels.size(), 0);
+    if (!layout.pixels.empty() && file.size() < layout.offset + layout.pixels.size()) {
+        file.resize(layout.offset + layout.pixels.size(), 0);
     }
     file[0] = 'B';
     file[1] = 'M';
-    put_le(file, 10, spec.offset, 4);
+    put_le(file, 10, layout.offset, 4);
     put_le(file, 14, 40, 4);
-    put_le(file, 18, spec.width, 4);
-    put_le(file, 22, spec.height, 4);
-    put_le(file, 26, spec.planes, 2);
-    put_le(file, 28, spec.bpp, 2);
+    put_le(file, 18, layout.width, 4);
+    put_le(file, 22, layout.height, 4);
+    put_le(file, 26, layout.planes, 2);
+    put_le(file, 28, layout.bpp, 2);
     for (std::size_t i = 54; i < 118; ++i) file[i] = static_cast<std::uint8_t>(0xA5 ^ i);
-    for (std::size_t i = 0; i < spec.pixels.size(); ++i) file[spec.offset + i] = spec.pixels[i];
+    for (std::size_t i = 0; i < layout.pixels.size(); ++i) file[layout.offset + i] = layout.pixels[i];
     put_le(file, 2, static_cast<std::uint32_t>(file.size()), 4);
     return file;
 }
