@@ -7,6 +7,7 @@ pkg_check_modules(XTEST IMPORTED_TARGET x11 xtst)
 if(XTEST_FOUND)
   add_executable(perf_drive EXCLUDE_FROM_ALL tests/perf/drive.cpp)
   target_link_libraries(perf_drive PRIVATE PkgConfig::XTEST PNG::PNG)
+  target_include_directories(perf_drive PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e)
 endif()
 
 # Peak memory: the C++ runtime linked in, so that only the parts the program

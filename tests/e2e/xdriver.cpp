@@ -1,5 +1,7 @@
 #include "xdriver.h"
 
+#include "clipboard_owner.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -558,35 +560,11 @@ void Session::paste(std::string_view text, std::chrono::milliseconds timeout) {
 // Answers the program's requests for the clipboard: its list of targets,
 // or the text itself as UTF-8 or as a plain string.
 void Session::serve_clipboard() {
-    const Atom targets = XInternAtom(display_, "TARGETS", False);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    const Atom text = XInternAtom(display_, "TEXT", False);
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type != SelectionRequest) continue;
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.display = request.display;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = request.property == None ? request.target : request.property;
-        if (request.target == targets) {
-            const Atom offered[] = {targets, utf8, XA_STRING, text};
-            XChangeProperty(display_, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered), 4);
-        } else if (request.target == utf8 || request.target == XA_STRING || request.target == text) {
-            XChangeProperty(display_, request.requestor, reply.property, request.target == text ? utf8 : request.target,
-                            8, PropModeReplace, reinterpret_cast<const unsigned char*>(clipboard_.data()),
-                            static_cast<int>(clipboard_.size()));
-        } else {
-            reply.property = None;
-        }
-        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(display_);
+        answer_clipboard_request(display_, event.xselectionrequest, clipboard_);
     }
 }
 

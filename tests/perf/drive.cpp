@@ -38,6 +38,8 @@
 #include <X11/keysym.h>
 #include <png.h>
 
+#include "clipboard_owner.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -136,9 +138,6 @@ public:
         }
         owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        targets_ = XInternAtom(display_, "TARGETS", False);
-        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-        text_ = XInternAtom(display_, "TEXT", False);
     }
     ~X() {
         if (display_ != nullptr) XCloseDisplay(display_);
@@ -252,33 +251,12 @@ private:
     }
 
     void answer(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.display = request.display;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = request.property == None ? request.target : request.property;
-        if (request.target == targets_) {
-            const Atom offered[] = {targets_, utf8_, XA_STRING, text_};
-            XChangeProperty(display_, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offered), 4);
-        } else if (request.target == utf8_ || request.target == XA_STRING || request.target == text_) {
-            XChangeProperty(display_, request.requestor, reply.property,
-                            request.target == text_ ? utf8_ : request.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(clip_.data()), static_cast<int>(clip_.size()));
-            ++served_;
-        } else {
-            reply.property = None;
-        }
-        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(display_);
+        if (obrobka::e2e::answer_clipboard_request(display_, request, clip_)) ++served_;
     }
 
     Display* display_ = nullptr;
     Window owner_ = 0;
-    Atom clipboard_ = 0, targets_ = 0, utf8_ = 0, text_ = 0;
+    Atom clipboard_ = 0;
     std::string clip_;
     int served_ = 0;
 };
