@@ -1,14 +1,16 @@
 # theory.txt: kept in the tree as UTF-8, shipped as code page 866 with CR LF
 # line ends. The viewer writes from column 8, so a line of 71 characters
-# ends at column 78, just inside the frame.
-add_executable(text866 tools/text866.cpp src/screen/cp866.cpp)
+# ends at column 78, just inside the frame. The viewer shows 22 lines to a
+# page, and the text's page breaks are checked against the page rule
+# (tools/page_rule.h).
+add_executable(text866 tools/text866.cpp tools/page_rule.cpp src/screen/cp866.cpp)
 target_include_directories(text866 PRIVATE src)
 
 set(THEORY_SOURCE ${CMAKE_SOURCE_DIR}/data-src/theory.utf8.txt)
 add_custom_command(
   OUTPUT ${RUN_DIR}/theory.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
-  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 71
+  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 71 22
   DEPENDS text866 ${THEORY_SOURCE}
   COMMENT "Writing theory.txt in code page 866")
 add_custom_target(theory_text DEPENDS ${RUN_DIR}/theory.txt)

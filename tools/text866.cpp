@@ -1,10 +1,11 @@
 // Turns a UTF-8 text into the DOS text the program ships: code page 866
 // bytes with CR LF line ends. The Ukrainian letters that code page 866 lacks
 // are written the way the program's own screens write them (Latin i for і).
-// Any other character without a code, or a line too long for the viewer,
-// fails the build instead of being dropped.
+// Any other character without a code, a line too long for the viewer, or a
+// page break that goes against the page rule (page_rule.h) fails the build
+// instead of being shipped.
 //
-// Usage: text866 INPUT.utf8 OUTPUT.txt MAX_LINE_LENGTH
+// Usage: text866 INPUT.utf8 OUTPUT.txt MAX_LINE_LENGTH LINES_PER_PAGE
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "page_rule.h"
 
 #include "screen/cp866.h"
 
@@ -32,8 +36,8 @@ char32_t spelled_as_program(char32_t code_point) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: text866 INPUT OUTPUT MAX_LINE_LENGTH\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: text866 INPUT OUTPUT MAX_LINE_LENGTH LINES_PER_PAGE\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -43,8 +47,14 @@ int main(int argc, char** argv) {
     }
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t limit = std::strtoul(argv[3], nullptr, 10);
+    const std::size_t lines_per_page = std::strtoul(argv[4], nullptr, 10);
+    if (lines_per_page == 0) {
+        std::fprintf(stderr, "text866: no lines to a page\n");
+        return 2;
+    }
 
     std::string out;
+    std::vector<std::u32string> lines(1);
     std::size_t line = 1;
     std::size_t column = 0;
     std::string_view rest = source;
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
         if (step.code_point == U'\r') continue;
         if (step.code_point == U'\n') {
             out += "\r\n";
+            lines.emplace_back();
             ++line;
             column = 0;
             continue;
@@ -69,7 +80,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         out.push_back(static_cast<char>(*code));
+        lines.back().push_back(step.code_point);
     }
+    if (lines.back().empty()) lines.pop_back();  // after the last line end
+    const auto faults = obrobka::tools::page_faults(lines, lines_per_page);
+    for (const auto& fault : faults) {
+        std::fprintf(stderr, "%s:%zu: %s (%zu lines to a page)\n", argv[1], fault.line, fault.what.c_str(),
+                     lines_per_page);
+    }
+    if (!faults.empty()) return 1;
     std::ofstream file(argv[2], std::ios::binary);
     file << out;
     if (!file) {

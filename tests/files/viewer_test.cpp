@@ -534,7 +534,9 @@ TEST_F(ViewerTest, ShippedTheoryIsSeveralPagesOfDosTextInsideTheFrame) {
     const char* matters[] = {"СЕРЕДНЄ АРИФМЕТИЧНЕ", "ДИСПЕРСIЯ",     "n - 1",        "СЕРЕДНЄ КВАДРАТИЧНЕ ВIДХИЛЕННЯ",
                              "ПАРНОЇ КОРЕЛЯЦIЇ",    "0.4",           "0.7",          "вiдсутня",
                              "слабка",              "середня",       "сильна",       "абсолютна",
-                             "пряма",               "обернена",      "незмiщеною"};
+                             "пряма",               "обернена",      "незмiщеною",
+                             // the save key as it works, and a coefficient rounded above 1
+                             "клавiшу c ", "1.00000012"};
     for (const char* matter : matters) {
         EXPECT_NE(text.find(utf8_to_cp866(matter)), std::string::npos) << matter;
     }
