@@ -9,7 +9,6 @@
 // of the line is dropped, the refused text is blanked where it was echoed,
 // and the same prompt waits again; the values already typed stay.
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "processing/pass.h"
 #include "processing/processing.h"
 #include "screen/console.h"
+#include "screen/numbers.h"
 #include "screen/ramka.h"
 
 namespace obrobka {
@@ -132,7 +132,7 @@ void enter_array(float* array, int column, char name) {
         cprintf("\n%c[%i]=", name, i + 1);
         const Prompt prompt = prompt_here();
         array[i] = read_reply<float>(
-            prompt, [](float* value) { return scanf("%f", value); }, [](float value) { return std::isfinite(value); });
+            prompt, [](float* value) { return scanf("%f", value); }, [](float value) { return element_in_range(value); });
     }
 }
 

@@ -13,6 +13,7 @@
 #include "screen/font.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
+#include "screen/numbers.h"
 
 // Two writers share the cursor. Console output (putch, cprintf, cputs) always
 // goes to the cells, in the current colours. Plain output (printf and the
@@ -288,133 +289,6 @@ std::string_view next_text() {
         con.pending_input.clear();
         read_line();
     }
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-struct IntegerText {
-    std::size_t length = 0;  // 0: no number
-    long value = 0;          // saturated at the ends of long
-    std::uint16_t low_bits = 0;
-};
-
-IntegerText parse_integer(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || !is_digit(text[i])) return {};
-    int base = 10;
-    if (text[i] == '0') {
-        const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                         digit_value(text[i + 2]) < 16;
-        if (hex) {
-            base = 16;
-            i += 2;
-        } else {
-            base = 8;
-        }
-    }
-    unsigned long magnitude = 0;
-    bool overflow = false;
-    std::uint16_t low_bits = 0;
-    for (; i < text.size() && digit_value(text[i]) < base; ++i) {
-        const auto digit = static_cast<unsigned long>(digit_value(text[i]));
-        const auto ubase = static_cast<unsigned long>(base);
-        low_bits = static_cast<std::uint16_t>(low_bits * ubase + digit);
-        if (magnitude > (ULONG_MAX - digit) / ubase) {
-            overflow = true;
-        } else {
-            magnitude = magnitude * ubase + digit;
-        }
-    }
-    IntegerText result;
-    result.length = i;
-    constexpr auto long_max = static_cast<unsigned long>(LONG_MAX);
-    if (negative) {
-        result.value = overflow || magnitude > long_max ? LONG_MIN : -static_cast<long>(magnitude);
-        result.low_bits = static_cast<std::uint16_t>(0u - low_bits);
-    } else {
-        result.value = overflow || magnitude > long_max ? LONG_MAX : static_cast<long>(magnitude);
-        result.low_bits = low_bits;
-    }
-    return result;
-}
-
-struct RealText {
-    std::size_t length = 0;  // 0: no number
-    float value = 0;
-};
-
-// Whether a number that float cannot hold lies above its range (else below).
-bool too_large(std::string_view mantissa, long exponent) {
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    long position = static_cast<long>(point);  // decimal exponent + 1 of the digit at index 0
-    for (const char c : mantissa) {
-        if (c == '.') continue;
-        --position;
-        if (c != '0') return position + exponent >= 0;
-    }
-    return false;
-}
-
-RealText parse_real(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t start = i;
-    // Hexadecimal reals are not numbers here.
-    if (text.substr(start, 2) == "0x" || text.substr(start, 2) == "0X") return {};
-    while (i < text.size() && is_digit(text[i])) ++i;
-    const std::size_t whole_digits = i - start;
-    if (i < text.size() && text[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < text.size() && is_digit(text[j])) ++j;
-        if (whole_digits > 0 || j > i + 1) i = j;
-    }
-    if (i == start) return {};
-    const std::size_t mantissa_end = i;
-    long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool exponent_negative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            exponent_negative = text[j] == '-';
-            ++j;
-        }
-        if (j < text.size() && is_digit(text[j])) {
-            constexpr long exponent_cap = 100'000'000;  // far beyond any float
-            for (; j < text.size() && is_digit(text[j]); ++j) {
-                exponent = std::min(exponent * 10 + (text[j] - '0'), exponent_cap);
-            }
-            if (exponent_negative) exponent = -exponent;
-            i = j;
-        }
-    }
-    const std::string_view number = text.substr(start, i - start);
-    float value = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (end != number.data() + number.size()) programming_error("a checked number was not read whole");
-    if (error == std::errc::result_out_of_range) {
-        const std::string_view mantissa = text.substr(start, mantissa_end - start);
-        value = too_large(mantissa, exponent) ? std::numeric_limits<float>::infinity() : 0.0f;
-    } else if (error != std::errc{}) {
-        programming_error("a checked number was refused");
-    }
-    return RealText{i, negative ? -value : value};
 }
 
 void consume(std::size_t length) { console().pending_input.erase(0, length); }

@@ -1,0 +1,55 @@
+#pragma once
+// Paired data as a spreadsheet or a data file holds it: one pair a line, x
+// beside y. Every way into a pass other than the keyboard (a pasted table, a
+// dropped file, a report from the command line) reads through read_table.
+//
+//  - The two numbers of a line stand between blanks, or on either side of a
+//    tab, a comma or a semicolon; each line is judged by itself, in that
+//    order: a semicolon, else a tab, else a comma, else blanks. Blanks around
+//    a number are dropped.
+//  - Beside a semicolon or a tab, a decimal comma is read as the point, as
+//    decimal-comma locales write it ("1,5;2,25").
+//  - A first line in which nothing is a number is a header and is skipped.
+//    Lines end with LF, CR LF or CR; empty lines, and lines of separators
+//    alone (a spreadsheet's empty row), are skipped; a UTF-8 byte-order mark
+//    may begin the text.
+//  - Each number is read as data entry reads a typed one: the same refusals
+//    (inf, nan, hexadecimal reals, values beyond the single-precision range)
+//    and the same rounding, so a value gives the same bits either way.
+//
+// Anything else is refused as a whole with the line and column of the first
+// fault: a line with one number or more than two, a word among numbers, more
+// pairs than a pass takes, no pairs at all.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace obrobka {
+
+// The most pairs a table may hold: the largest count of a pass.
+inline constexpr std::size_t largest_table = 32767;
+
+struct Table {
+    std::vector<float> x;
+    std::vector<float> y;
+    bool header = false;  // a first line of words was skipped
+};
+
+// Where a table was refused, and why. Line and column count from 1; the
+// column counts characters, a tab as one.
+struct TableFault {
+    int line = 1;
+    int column = 1;
+    std::string reason;
+};
+
+// Reads the whole text. True with the pairs in table; false with the first
+// fault in fault and table empty.
+bool read_table(std::string_view text, Table& table, TableFault& fault);
+
+// "line 7, column 5: \"abc\" is not a number".
+std::string fault_text(const TableFault& fault);
+
+}  // namespace obrobka

@@ -1,0 +1,203 @@
+// The table reader: every separator, the decimal comma, headers, the
+// byte-order mark and line ends, each refusal with its line and column, and
+// the same bits as data entry gives for the same numbers typed.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/table.h"
+#include "processing/pass_fixture.h"
+
+namespace obrobka::testing {
+namespace {
+
+struct Accepted {
+    const char* name;
+    std::string text;
+    std::vector<float> x, y;
+    bool header = false;
+};
+
+TEST(TableReader, ReadsTheFormsToolsWrite) {
+    const Accepted cases[] = {
+        {"blanks", "1 2\n3 4\n", {1, 3}, {2, 4}},
+        {"runs of blanks between and around", "  1   2  \n 3    4 \n", {1, 3}, {2, 4}},
+        {"blanks around a tab", " 1 \t 2 \n", {1}, {2}},
+        {"tab", "1.5\t2.5\n3\t4\n", {1.5f, 3}, {2.5f, 4}},
+        {"tab with decimal comma", "1,5\t2,25\n-0,5\t,5\n", {1.5f, -0.5f}, {2.25f, 0.5f}},
+        {"comma", "1.5,2.5\n3, 4\n", {1.5f, 3}, {2.5f, 4}},
+        {"semicolon with decimal comma", "1,5;2,25\n3;4,75\n", {1.5f, 3}, {2.25f, 4.75f}},
+        {"semicolon with decimal point", "1.5; 2.25\n", {1.5f}, {2.25f}},
+        {"each line judged by itself", "1;2\n3,4\n5\t6\n7 8\n", {1, 3, 5, 7}, {2, 4, 6, 8}},
+        {"header of words", "x y\n1 2\n", {1}, {2}, true},
+        {"spreadsheet header", "\"Height, cm\";\"Weight, kg\"\n170;65,5\n", {170}, {65.5f}, true},
+        {"header of one word", "data\n1 2\n3 4\n", {1, 3}, {2, 4}, true},
+        {"header after empty lines", "\n\nx\ty\n1\t2\n", {1}, {2}, true},
+        {"byte-order mark", "\xEF\xBB\xBF" "1;2\n", {1}, {2}},
+        {"byte-order mark and header", "\xEF\xBB\xBF" "x;y\r\n1;2\r\n", {1}, {2}, true},
+        {"CR LF", "1 2\r\n3 4\r\n", {1, 3}, {2, 4}},
+        {"CR alone", "1 2\r3 4", {1, 3}, {2, 4}},
+        {"no last line end", "1 2\n3 4", {1, 3}, {2, 4}},
+        {"empty and blank lines", "\n1 2\n\n   \n\t\n3 4\n\n", {1, 3}, {2, 4}},
+        {"a spreadsheet's empty rows", "1;2\n;\n ; \n3;4\n,\n", {1, 3}, {2, 4}},
+        {"forms of a number", "+1 -2\n.5 5.\n1e3 -1.5E-2\n-0 0\n", {1, 0.5f, 1000, -0.0f}, {-2, 5, -0.015f, 0}},
+        {"rounded once to single precision", "0.1 16777217\n", {0.1f}, {16777216}},
+        {"tiny values as data entry takes them", "1e-50 -1e-50\n", {0}, {-0.0f}},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table;
+        TableFault fault;
+        ASSERT_TRUE(read_table(c.text, table, fault)) << fault_text(fault);
+        ASSERT_EQ(table.x.size(), c.x.size());
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[i]), std::bit_cast<std::uint32_t>(c.x[i])) << "x " << i;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.y[i]), std::bit_cast<std::uint32_t>(c.y[i])) << "y " << i;
+        }
+        EXPECT_EQ(table.header, c.header);
+    }
+}
+
+struct Refused {
+    const char* name;
+    std::string text;
+    int line, column;
+    std::string reason;
+};
+
+TEST(TableReader, RefusesWithLineAndColumn) {
+    const Refused cases[] = {
+        {"one number", "1 2\n3\n", 2, 1, "\"3\" stands alone: a line holds one pair, x and y"},
+        {"three numbers", "1 2\n3 4 5\n", 2, 5, "a third column: a line holds one pair, x and y"},
+        {"three by semicolon", "1;2;3\n", 1, 5, "a third column: a line holds one pair, x and y"},
+        {"a separator after the pair", "1;2;\n", 1, 5, "a third column: a line holds one pair, x and y"},
+        {"a number missing", "1;2\n;4\n", 2, 1, "a number is missing: a line holds one pair, x and y"},
+        {"a number missing after", "1;2\n3 ;\n", 2, 4, "a number is missing: a line holds one pair, x and y"},
+        {"a word on line 7", "x y\n1 2\n3 4\n5 6\n7 8\n9 10\n11 twelve\n13 14\n", 7, 4,
+         "\"twelve\" is not a number"},
+        {"a word before numbers", "1 2\nabc 4\n", 2, 1, "\"abc\" is not a number"},
+        {"a first line of a word and a number", "abc 4\n1 2\n", 1, 1, "\"abc\" is not a number"},
+        {"a second header", "x y\nx y\n1 2\n", 2, 1, "\"x\" is not a number"},
+        {"column counts characters", "\xD1\x85 \xD1\x83\n1 \xD0\xB0\xD0\xB1\n", 2, 3,
+         "\"\xD0\xB0\xD0\xB1\" is not a number"},
+        {"column after CR LF lines", "1 2\r\n3\t\tabc\r\n", 2, 3, "a number is missing: a line holds one pair, x and y"},
+        {"inf", "1 2\ninf 4\n", 2, 1, "\"inf\" is not a number"},
+        {"nan", "1 nan\n", 1, 3, "\"nan\" is not a number"},
+        {"hex float", "0x1p3 1\n", 1, 1, "\"0x1p3\" is not a number"},
+        {"beyond the range", "1 2\n3 1e39\n", 2, 3, "\"1e39\" is beyond the single-precision range"},
+        {"beyond the range, negative", "-3.5e38;1\n", 1, 1, "\"-3.5e38\" is beyond the single-precision range"},
+        {"decimal comma beside blanks", "1,5 2,5\n", 1, 3, "\"5 2\" is not a number"},
+        {"decimal comma beside a comma", "1,5,2\n", 1, 5, "a third column: a line holds one pair, x and y"},
+        {"thousands separator", "1.234,5;2\n", 1, 1, "\"1.234,5\" is not a number"},
+        {"number running into a word", "1 2abc\n", 1, 3, "\"2abc\" is not a number"},
+        {"control bytes quoted", std::string("1 2\x01\n", 5), 1, 3, "\"2\\x01\" is not a number"},
+        {"malformed bytes quoted", "1 \xFF\n", 1, 3, "\"\\xFF\" is not a number"},
+        {"long word cut", "1 " + std::string(40, 'a') + "\n", 1, 3, "\"" + std::string(32, 'a') + "...\" is not a number"},
+        {"empty", "", 1, 1, "no pairs of numbers"},
+        {"blank lines only", "\n \n\t\n", 3, 1, "no pairs of numbers"},
+        {"byte-order mark only", "\xEF\xBB\xBF", 1, 1, "no pairs of numbers"},
+        {"header only", "x;y\r\n", 1, 1, "no pairs of numbers after the header"},
+        {"UTF-16", std::string("\xFF\xFE" "1\0 \0" "2\0", 8), 1, 1,
+         "the text is UTF-16: save the table as UTF-8 or plain text"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table;
+        TableFault fault;
+        EXPECT_FALSE(read_table(c.text, table, fault));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.column, c.column);
+        EXPECT_EQ(fault.reason, c.reason);
+        EXPECT_TRUE(table.x.empty() && table.y.empty() && !table.header) << "nothing is read in part";
+    }
+    TableFault fault{7, 4, "\"twelve\" is not a number"};
+    EXPECT_EQ(fault_text(fault), "line 7, column 4: \"twelve\" is not a number");
+}
+
+TEST(TableReader, TakesAPassWorthOfPairsAndNoMore) {
+    std::string text = "x,y\n";
+    for (std::size_t i = 0; i < largest_table; ++i) text += std::to_string(i) + "," + std::to_string(i % 7) + "\n";
+    Table table;
+    TableFault fault;
+    ASSERT_TRUE(read_table(text, table, fault)) << fault_text(fault);
+    ASSERT_EQ(table.x.size(), largest_table);
+    EXPECT_EQ(table.x.back(), 32766.0f);
+    EXPECT_EQ(table.y.back(), 32766.0f - 7 * 4680);
+
+    text += "\n1,2\n";
+    EXPECT_FALSE(read_table(text, table, fault));
+    EXPECT_EQ(fault.line, 32770);
+    EXPECT_EQ(fault.column, 1);
+    EXPECT_EQ(fault.reason, "more than 32767 pairs: a pass takes at most 32767");
+    EXPECT_TRUE(table.x.empty());
+}
+
+// Texts that data entry reads as numbers, each rounded to single precision
+// on its own: halfway cases, the ends of the range, subnormals, long digit
+// strings.
+const std::vector<std::string>& hard_numbers() {
+    static const std::vector<std::string> numbers = {
+        "0.1", "-0", "0", "1.00000005960464477539062500000001", "1.000000059604644775390625",
+        "16777217", "3.4028235e38", "3.4028235677973365e38", "-3.4028234663852886e38", "1.17549435e-38",
+        "1.4e-45", "1e-45", "7.1e-46", "1e-50", "123456789012345678901234567890", ".5", "5.", "+2.5E-3",
+        "0." + std::string(60, '0') + "1e61", "0." + std::string(150, '3'),
+    };
+    return numbers;
+}
+
+TEST_F(PassTest, FileGivesTheBitsTypedDataGets) {
+    const std::vector<std::string>& numbers = hard_numbers();
+    // x takes the list, y the list backwards.
+    ScriptHost host;
+    host.line(std::to_string(numbers.size()));
+    for (const std::string& number : numbers) host.line(number);
+    for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) host.line(*it);
+    std::vector<float> typed_x, typed_y;
+    host.call([&] {
+        typed_x.assign(x, x + q);
+        typed_y.assign(y, y + q);
+    });
+    run_pass(host);
+    ASSERT_EQ(host.beeps, 0) << "every number is one data entry takes";
+    ASSERT_EQ(typed_x.size(), numbers.size());
+
+    for (const char* separator : {" ", "\t", ",", ";"}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        std::string text;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            text += numbers[i] + separator + numbers[numbers.size() - 1 - i] + "\r\n";
+        }
+        Table table;
+        TableFault fault;
+        ASSERT_TRUE(read_table(text, table, fault)) << fault_text(fault);
+        ASSERT_EQ(table.x.size(), numbers.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[i]), std::bit_cast<std::uint32_t>(typed_x[i])) << numbers[i];
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.y[i]), std::bit_cast<std::uint32_t>(typed_y[i]));
+        }
+    }
+}
+
+TEST_F(PassTest, FileRefusesWhatDataEntryRefuses) {
+    for (const std::string refused : {"inf", "-infinity", "nan", "0x10", "0x1p3", "1e39", "-1e39", "1e", "--1",
+                                      "1.5.2", "e5", "."}) {
+        SCOPED_TRACE(refused);
+        ScriptHost host;
+        host.line("1").line(refused).line("1").line("1").key(27);
+        run_pass(host);
+        EXPECT_EQ(host.beeps, 1) << "data entry refuses it";
+        reset_program();
+
+        Table table;
+        TableFault fault;
+        EXPECT_FALSE(read_table("1 " + refused + "\n", table, fault));
+        EXPECT_EQ(fault.column, 3);
+    }
+}
+
+}  // namespace
+}  // namespace obrobka::testing
