@@ -94,4 +94,14 @@ WindowCommand window_command(Key key, Modifiers modifiers) {
     }
 }
 
+Key letter_key(int index) { return static_cast<Key>(static_cast<int>(Key::letter_a) + index); }
+
+KeyAction key_action(const KeyPress& press) {
+    const Key key = press.key != Key::other ? press.key : press.place;
+    const WindowCommand command = window_command(key, press.modifiers);
+    if (command == WindowCommand::none) return {.command = command, .codes = key_codes(key, press.modifiers)};
+    if (press.repeat) return {};
+    return {.command = command, .codes = {}};
+}
+
 }  // namespace obrobka

@@ -64,4 +64,28 @@ enum class WindowCommand {
 };
 WindowCommand window_command(Key key, Modifiers modifiers);
 
+// The letter key at index 0 (A) to 25 (Z).
+Key letter_key(int index);
+
+// A press of a key as the window reports it: the key its symbol names
+// (Key::other for none), the letter at its place on a US keyboard (Key::other
+// for none), the held modifiers, and whether it is a repeat of a held key.
+struct KeyPress {
+    Key key = Key::other;
+    Key place = Key::other;
+    Modifiers modifiers;
+    bool repeat = false;
+};
+
+// What one press does: a window command, or codes for the keyboard queue.
+// A layout without Latin letters (Cyrillic) still has Ctrl+A to Ctrl+Z and
+// Ctrl+V: a key whose symbol names none of the keys is the letter at its
+// place. A held window key does its work once.
+struct KeyAction {
+    WindowCommand command = WindowCommand::none;
+    KeyCodes codes;
+    bool operator==(const KeyAction&) const = default;
+};
+KeyAction key_action(const KeyPress& press);
+
 }  // namespace obrobka

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +12,15 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
+#include "screen/beep_wave.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
+#include "screen/end_signals.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/keymap.h"
@@ -29,6 +28,8 @@
 #include "screen/picture.h"
 #include "screen/scaler.h"
 #include "screen/screenshot.h"
+#include "screen/text_screen.h"
+#include "screen/trace.h"
 
 // Under LeakSanitizer: the desktop's message bus library, loaded by SDL,
 // keeps an allocation to the end of the process; it is not the program's.
@@ -56,43 +57,6 @@ constexpr std::int64_t blink_half_period_ns = 267'000'000;
 constexpr std::int64_t paste_event_interval_ns = 2'000'000;
 constexpr std::int64_t paste_frame_interval_ns = 16'000'000;
 
-std::int64_t monotonic_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// OBROBKA_TRACE: one line per key received and per picture presented, each
-// written through at once so that a run ended by a signal loses nothing.
-class Trace {
-public:
-    void open(const char* path) {
-        if (path == nullptr || *path == '\0') return;
-        file_ = std::fopen(path, "w");
-        if (file_ == nullptr) std::fprintf(stderr, "obrobka: cannot write the trace %s\n", path);
-    }
-    // A pasted line is written through only with the next picture or the
-    // paste's end, so that tracing does not slow the paste down.
-    void key(const std::uint8_t* codes, std::size_t count, bool write_through = true) {
-        if (file_ == nullptr) return;
-        std::fprintf(file_, "key %lld", static_cast<long long>(monotonic_ns()));
-        for (std::size_t i = 0; i < count; ++i) std::fprintf(file_, " %d", codes[i]);
-        std::fputc('\n', file_);
-        if (write_through) std::fflush(file_);
-    }
-    void present() {
-        if (file_ == nullptr) return;
-        std::fprintf(file_, "present %lld\n", static_cast<long long>(monotonic_ns()));
-        std::fflush(file_);
-    }
-    void flush() {
-        if (file_ != nullptr) std::fflush(file_);
-    }
-
-private:
-    std::FILE* file_ = nullptr;
-};
-
 // The window's names of the keys that have codes of their own.
 struct SdlKey {
     SDL_Keycode sdl;
@@ -114,18 +78,18 @@ constexpr SdlKey sdl_keys[] = {
     {SDLK_KP_9, Key::keypad_9},      {SDLK_KP_PERIOD, Key::keypad_period}, {SDLK_PRINTSCREEN, Key::print_screen},
 };
 
-Key letter(int index) { return static_cast<Key>(static_cast<int>(Key::letter_a) + index); }
-
-Key key_of(const SDL_Keysym& keysym) {
-    if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return letter(static_cast<int>(keysym.sym - SDLK_a));
+// The key a symbol names, or Key::other.
+Key key_of_symbol(SDL_Keycode symbol) {
+    if (symbol >= SDLK_a && symbol <= SDLK_z) return letter_key(static_cast<int>(symbol - SDLK_a));
     for (const SdlKey& entry : sdl_keys) {
-        if (entry.sdl == keysym.sym) return entry.key;
+        if (entry.sdl == symbol) return entry.key;
     }
-    // A layout without Latin letters (Cyrillic) still has Ctrl+A to Ctrl+Z
-    // and Ctrl+V: the letter is then the one at that place on a US keyboard.
-    if (keysym.scancode >= SDL_SCANCODE_A && keysym.scancode <= SDL_SCANCODE_Z) {
-        return letter(static_cast<int>(keysym.scancode - SDL_SCANCODE_A));
-    }
+    return Key::other;
+}
+
+// The letter at a place on a US keyboard, or Key::other.
+Key letter_at(SDL_Scancode place) {
+    if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter_key(static_cast<int>(place - SDL_SCANCODE_A));
     return Key::other;
 }
 
@@ -134,90 +98,6 @@ Modifiers modifiers_of(std::uint16_t mod) {
             .ctrl = (mod & KMOD_CTRL) != 0,
             .alt = (mod & KMOD_ALT) != 0,
             .num_lock = (mod & KMOD_NUM) != 0};
-}
-
-// The console text written from one cursor position up to another, row ends
-// as line ends with the blanks before them dropped (but for rows filled to
-// the last column, which wrapped).
-std::string console_text(int from_x, int from_y, int to_x, int to_y) {
-    const auto row_of = [](int y) { return std::clamp(y, 1, console_rows); };
-    from_y = row_of(from_y);
-    to_y = row_of(to_y);
-    std::string text;
-    if (to_y < from_y || (to_y == from_y && to_x <= from_x)) return text;
-    for (int y = from_y; y <= to_y; ++y) {
-        const int first = y == from_y ? std::max(from_x, 1) : 1;
-        const int last = y == to_y ? std::min(to_x - 1, console_columns) : console_columns;
-        std::string row;
-        for (int x = first; x <= last; ++x) row += static_cast<char>(console().at(x, y).character);
-        // A row written to its last column went on in the next row: a wrap,
-        // not a line end of the text.
-        if (y != to_y && console().at(console_columns, y).character == ' ') {
-            row.erase(row.find_last_not_of(' ') + 1);
-            row += '\n';
-        }
-        text += row;
-    }
-    return cp866_to_utf8(text);
-}
-
-// SIGINT and SIGTERM end the run with status 0. At a key wait no file is
-// open for writing, so the end comes at once; elsewhere (a report being
-// appended) it comes at the next key wait.
-volatile sig_atomic_t in_key_wait = 0;
-volatile sig_atomic_t end_requested = 0;
-// The terminal's settings while a key is read from it raw, to be put back.
-termios terminal_saved{};
-volatile sig_atomic_t terminal_raw = 0;
-
-extern "C" void on_end_signal(int) {
-    if (in_key_wait != 0) {
-        if (terminal_raw != 0) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
-        _exit(0);
-    }
-    end_requested = 1;
-}
-
-void catch_end_signals() {
-    struct sigaction action{};
-    action.sa_handler = on_end_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-// Marks a key wait for the signal handler.
-class KeyWait {
-public:
-    KeyWait() { in_key_wait = 1; }
-    ~KeyWait() { in_key_wait = 0; }
-    KeyWait(const KeyWait&) = delete;
-    KeyWait& operator=(const KeyWait&) = delete;
-};
-
-// One key from the terminal, unbuffered and without echo; false when
-// standard input is no terminal or gives nothing.
-bool read_terminal_key(std::uint8_t& code) {
-    if (isatty(STDIN_FILENO) == 0) return false;
-    if (tcgetattr(STDIN_FILENO, &terminal_saved) != 0) return false;
-    termios raw = terminal_saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    terminal_raw = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    unsigned char byte = 0;
-    ssize_t got = 0;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    // A function key sends several bytes, all of them this one key.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_saved);
-    terminal_raw = 0;
-    if (got != 1) return false;
-    code = byte;
-    return true;
 }
 
 // Standard error sent to /dev/null for the life of the object.
@@ -250,22 +130,11 @@ public:
     void beep() {
         if (unavailable_) return;
         if (device_ == 0 && !open()) return;
-        const int frames = spec_.freq * tone_ms / 1000;
-        std::vector<float> samples(static_cast<std::size_t>(frames) * spec_.channels);
-        const int fade = spec_.freq * fade_ms / 1000;
-        for (int i = 0; i < frames; ++i) {
-            // A square wave, faded in and out so that it does not click.
-            const float level = static_cast<float>(std::min({i, frames - 1 - i, fade})) / static_cast<float>(fade);
-            const bool high = (static_cast<long long>(i) * tone_hz * 2 / spec_.freq) % 2 == 0;
-            const float sample = (high ? amplitude : -amplitude) * level;
-            for (int c = 0; c < spec_.channels; ++c) {
-                samples[static_cast<std::size_t>(i) * spec_.channels + static_cast<std::size_t>(c)] = sample;
-            }
-        }
+        const std::vector<float> samples = beep_wave(spec_.freq, spec_.channels);
         SDL_ClearQueuedAudio(device_);
         SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
         SDL_PauseAudioDevice(device_, 0);
-        ends_ns_ = monotonic_ns() + static_cast<std::int64_t>(tone_ms + tail_ms) * 1'000'000;
+        ends_ns_ = monotonic_ns() + static_cast<std::int64_t>(beep_tone_ms + tail_ms) * 1'000'000;
     }
 
     // The time the device is to be closed, or 0 while none is open.
@@ -279,12 +148,8 @@ public:
     }
 
 private:
-    static constexpr int tone_hz = 880;
-    static constexpr int tone_ms = 120;
-    static constexpr int fade_ms = 4;
     // The sound device's own buffer still plays after the queue is empty.
     static constexpr int tail_ms = 100;
-    static constexpr float amplitude = 0.2f;
 
     bool open() {
         // The sound libraries tell standard error of every card they do not
@@ -320,8 +185,6 @@ class WindowHost final : public Host {
 public:
     WindowHost() {
         trace_.open(std::getenv("OBROBKA_TRACE"));
-        echo_x_ = console().cursor_x;
-        echo_y_ = console().cursor_y;
         catch_end_signals();
     }
 
@@ -338,7 +201,7 @@ public:
 
     void wait_for_key() override {
         const KeyWait marked;
-        if (end_requested != 0) end_program(0);
+        if (end_requested()) end_program(0);
         if (window_ == nullptr) {
             wait_without_window();
             return;
@@ -616,17 +479,12 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& event) {
-        const Key key = key_of(event.keysym);
-        const Modifiers modifiers = modifiers_of(event.keysym.mod);
-        const WindowCommand command = window_command(key, modifiers);
-        if (command == WindowCommand::none) {
-            const KeyCodes codes = key_codes(key, modifiers);
-            deliver(codes.codes.data(), codes.count);
-            return;
-        }
-        // A held window key does its work once.
-        if (event.repeat != 0) return;
-        switch (command) {
+        const KeyAction action = key_action({.key = key_of_symbol(event.keysym.sym),
+                                             .place = letter_at(event.keysym.scancode),
+                                             .modifiers = modifiers_of(event.keysym.mod),
+                                             .repeat = event.repeat != 0});
+        deliver(action.codes.codes.data(), action.codes.count);
+        switch (action.command) {
             case WindowCommand::fullscreen: toggle_fullscreen(); break;
             case WindowCommand::paste: paste(false); break;
             case WindowCommand::screenshot: screenshot(); break;
@@ -651,14 +509,13 @@ private:
     // The picture as drawn, in the current directory; the screen does not
     // change, and a failure is told on standard error only.
     void screenshot() {
-        // A file is open for writing: an ending signal waits until it is
-        // closed.
-        in_key_wait = 0;
-        std::string error;
-        const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
-        if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
-        in_key_wait = 1;
-        if (end_requested != 0) end_program(0);
+        {
+            const WritingInKeyWait writing;
+            std::string error;
+            const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
+            if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
+        }
+        if (end_requested()) end_program(0);
     }
 
     void toggle_fullscreen() {
@@ -676,14 +533,7 @@ private:
     }
 
     void wait_without_window() {
-        const std::string text = console_text(echo_x_, echo_y_, console().cursor_x, console().cursor_y);
-        echo_x_ = console().cursor_x;
-        echo_y_ = console().cursor_y;
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-        std::uint8_t code = 0;
-        if (!read_terminal_key(code)) end_program(1);
-        push_key(code);
+        if (!text_screen_.wait_for_key(stdout, STDIN_FILENO)) end_program(1);
     }
 
     SDL_Window* window_ = nullptr;
@@ -709,8 +559,7 @@ private:
     PasteFeed paste_;
     std::int64_t paste_events_ns_ = 0;
     std::int64_t paste_frame_ns_ = 0;
-    int echo_x_ = 1;
-    int echo_y_ = 1;
+    TextScreen text_screen_;
 };
 
 }  // namespace

@@ -159,5 +159,41 @@ TEST(WindowCommands, WindowKeysAreKnownAndOthersAreNot) {
     EXPECT_EQ(key_codes(Key::print_screen, none), nothing());
 }
 
+TEST(KeyActions, APressIsACommandOrCodesByItsSymbolOrItsPlace) {
+    struct ActionCase {
+        const char* name;
+        Key key;
+        Key place;
+        Modifiers modifiers;
+        bool repeat;
+        WindowCommand command;
+        KeyCodes codes;
+    };
+    constexpr Key no_key = Key::other;
+    constexpr WindowCommand no_command = WindowCommand::none;
+    const std::vector<ActionCase> cases = {
+        {"F1", Key::f1, no_key, none, false, no_command, scan(59)},
+        {"Ctrl+A", Key::letter_a, Key::letter_a, ctrl, false, no_command, code(1)},
+        // A Cyrillic layout: the symbol names no key; the place is the letter.
+        {"Ctrl+Ф at the place of A", no_key, Key::letter_a, ctrl, false, no_command, code(1)},
+        {"Ctrl+М at the place of V", no_key, Key::letter_v, ctrl, false, WindowCommand::paste, nothing()},
+        // The symbol wins over the place (a Dvorak layout).
+        {"Ctrl+V at the place of period", Key::letter_v, no_key, ctrl, false, WindowCommand::paste, nothing()},
+        {"Ctrl+X at the place of B", Key::letter_x, Key::letter_b, ctrl, false, no_command, code(24)},
+        // A held window key does its work once; a held program key repeats.
+        {"Ctrl+V held", Key::letter_v, Key::letter_v, ctrl, true, no_command, nothing()},
+        {"Down held", Key::down, no_key, none, true, no_command, scan(80)},
+        {"a letter types text", Key::letter_q, Key::letter_q, none, false, no_command, nothing()},
+        {"no key at all", no_key, no_key, none, false, no_command, nothing()},
+    };
+    for (const ActionCase& c : cases) {
+        const KeyAction got = key_action({.key = c.key, .place = c.place, .modifiers = c.modifiers, .repeat = c.repeat});
+        EXPECT_EQ(static_cast<int>(got.command), static_cast<int>(c.command)) << c.name;
+        EXPECT_EQ(describe(got.codes), describe(c.codes)) << c.name;
+    }
+    EXPECT_EQ(letter_key(0), Key::letter_a);
+    EXPECT_EQ(letter_key(25), Key::letter_z);
+}
+
 }  // namespace
 }  // namespace obrobka

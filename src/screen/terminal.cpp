@@ -1,0 +1,46 @@
+#include "screen/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace obrobka {
+
+namespace {
+
+// The terminal's settings while a key is read from it raw, to be put back.
+termios saved{};
+volatile std::sig_atomic_t raw_fd = -1;
+
+}  // namespace
+
+bool read_terminal_key(int fd, std::uint8_t& code) {
+    if (isatty(fd) == 0) return false;
+    if (tcgetattr(fd, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw_fd = fd;
+    tcsetattr(fd, TCSANOW, &raw);
+    unsigned char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = read(fd, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    tcflush(fd, TCIFLUSH);
+    tcsetattr(fd, TCSANOW, &saved);
+    raw_fd = -1;
+    if (got != 1) return false;
+    code = byte;
+    return true;
+}
+
+void restore_terminal() {
+    const int fd = raw_fd;
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &saved);
+}
+
+}  // namespace obrobka

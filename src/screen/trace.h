@@ -1,0 +1,39 @@
+#pragma once
+// The monotonic clock the window keeps its time by, and the trace it writes
+// when OBROBKA_TRACE names a file: one line per key received
+// ("key <ns> <codes>"; a pasted line is one such key) and per picture
+// presented ("present <ns>"), each written through at once so that a run
+// ended by a signal loses nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace obrobka {
+
+// Nanoseconds of the monotonic clock.
+std::int64_t monotonic_ns();
+
+class Trace {
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Starts the trace into the file at path; a null or empty path leaves it
+    // off. A file that cannot be written is told on standard error.
+    void open(const char* path);
+
+    // A pasted line is written through only with the next picture or the
+    // paste's end (write_through false), so that tracing does not slow the
+    // paste down.
+    void key(const std::uint8_t* codes, std::size_t count, bool write_through = true);
+    void present();
+    void flush();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace obrobka
