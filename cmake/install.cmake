@@ -34,7 +34,7 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DI
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${RUN_DIR}/theory.txt ${RUN_DIR}/Welcome.bmp ${RUN_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
+install(FILES ${RUN_DIR}/theory.txt ${RUN_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/obrobka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The desktop entry names the launcher and the icon by their full paths, which

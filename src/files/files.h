@@ -6,8 +6,6 @@
 
 namespace obrobka {
 
-// Appends one report of the pass to the results file.
-void write(const float* x, const float* y, std::int16_t q);
 // Shows a text file page by page in text mode; returns in text mode with
 // the sprite released and graphics closed.
 void read(const char* fname);

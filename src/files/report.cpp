@@ -198,6 +198,4 @@ bool write_report(const float* x, const float* y, std::int16_t q) {
     return false;
 }
 
-void write(const float* x, const float* y, std::int16_t q) { write_report(x, y, q); }
-
 }  // namespace obrobka

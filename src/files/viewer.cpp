@@ -61,7 +61,7 @@ void read(const char* fname) {
             show_prompt();
             const int c = getch();
             textcolor(15);
-            if (c == 27) return;
+            if (c == key_escape) return;
             clrscr();
             ramka();
             row = 1;

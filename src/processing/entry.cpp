@@ -61,22 +61,9 @@ bool number_ended() {
     return pending.empty() || blanks.find(pending.front()) != std::string_view::npos;
 }
 
-// Blanks the last line's echo from character `from` to its end. The echo is
-// plain output, so only the characters go; the cells keep their colours.
-void blank_echo(int from) {
-    const LineEcho echo = last_echo();
-    for (int index = from; index < echo.length; ++index) {
-        const int offset = (echo.y - 1) * console_columns + (echo.x - 1) + index;
-        if (offset < 0) continue;  // scrolled off the top
-        const int row = offset / console_columns + 1;
-        if (row > console_rows) break;
-        console().at(offset % console_columns + 1, row).character = ' ';
-    }
-}
-
 void refuse(const Prompt& prompt, int refused_from) {
     discard_line();
-    if (echo_page == page) blank_echo(refused_from);
+    if (echo_page == page) erase_last_echo(refused_from);
     putch(7);
     gotoxy(prompt.column, prompt.row);
 }

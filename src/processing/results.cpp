@@ -150,31 +150,33 @@ PassEnd results_screen() {
         draw_saucer(X, Y);
         k = static_cast<std::int16_t>(getch());
         draw_saucer(X, Y);
+        // As at the menu, a scan code comes as a key of its own, so H, K, M
+        // and P move the arrow too; that is meant.
         switch (k) {
-            case 72:  // Up
+            case scan::up:
                 if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
                 break;
-            case 80:  // Down
+            case scan::down:
                 if (Y < getmaxy() - kr - 10) Y = static_cast<std::int16_t>(Y + kr);
                 break;
-            case 75:  // Left
+            case scan::left:
                 if (X > kr) X = static_cast<std::int16_t>(X - kr);
                 break;
-            case 77:  // Right
+            case scan::right:
                 if (X < getmaxx() - kr - 10) X = static_cast<std::int16_t>(X + kr);
                 break;
-            case 99:  // c
+            case 'c':
                 copy(results);
                 break;
-            case 13:
+            case key_enter:
                 if (copy_box.contains(X, Y)) copy(results);
                 if (next_box.contains(X, Y)) return PassEnd::next_pass;
-                if (exit_box.contains(X, Y)) k = 27;
+                if (exit_box.contains(X, Y)) k = key_escape;
                 break;
             default:
                 break;
         }
-    } while (k != 27);
+    } while (k != key_escape);
     return PassEnd::main_menu;
 }
 

@@ -142,9 +142,6 @@ void closegraph() {
     host().close_graphics();
 }
 
-// After closegraph the text screen is already back.
-void restorecrtmode() {}
-
 int getmaxx() { return canvas_width - 1; }
 int getmaxy() { return canvas_height - 1; }
 

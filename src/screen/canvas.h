@@ -49,7 +49,6 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char* path);
 int graphresult();
 const char* grapherrormsg(int code);
 void closegraph();
-void restorecrtmode();
 int getmaxx();
 int getmaxy();
 

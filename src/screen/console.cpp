@@ -86,10 +86,10 @@ bool cursor_control(std::uint8_t code) {
     case '\r':
         con.cursor_x = 1;
         return true;
-    case 7:
+    case '\a':  // bell
         host().beep();
         return true;
-    case 8:
+    case '\b':  // backspace
         con.cursor_x = std::max(con.cursor_x - 1, 1);
         return true;
     default:
@@ -395,11 +395,12 @@ void discard_line() {
 
 LineEcho last_echo() { return echo_place().echo; }
 
-void erase_last_echo() {
+void erase_last_echo(int from) {
     EchoPlace& place = echo_place();
-    for (int index = place.echo.length - 1; index >= 0; --index) unecho(index, true);
-    unecho(0, false);
-    place.echo.length = 0;
+    from = std::max(from, 0);
+    for (int index = place.echo.length - 1; index >= from; --index) unecho(index, true);
+    unecho(from, false);
+    place.echo.length = std::min(place.echo.length, from);
 }
 
 }  // namespace obrobka

@@ -81,10 +81,10 @@ struct LineEcho {
     bool operator==(const LineEcho&) const = default;
 };
 LineEcho last_echo();
-// Blanks the last line's echo the way it was written (characters only, or on
-// the canvas) and puts the cursor where it began, so that a refused reply can
-// be typed again in its place.
-void erase_last_echo();
+// Blanks the last line's echo from its character `from` to its end, the way
+// it was written (characters only, or on the canvas), and puts the cursor
+// there, so that a refused reply can be typed again in its place.
+void erase_last_echo(int from = 0);
 
 // The longest line that line input takes; further keys beep and are dropped.
 inline constexpr int input_line_limit = 255;

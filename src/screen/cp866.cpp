@@ -75,16 +75,16 @@ Utf8Step decode_utf8(std::string_view text) {
         length = 4;
         value = lead & 0x07;
     } else {
-        return {0xFFFD, 1};
+        return {malformed_utf8, 1};
     }
-    if (text.size() < length) return {0xFFFD, 1};
+    if (text.size() < length) return {malformed_utf8, 1};
     for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
+        if ((byte(i) & 0xC0) != 0x80) return {malformed_utf8, 1};
         value = (value << 6) | (byte(i) & 0x3F);
     }
     static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) {
-        return {0xFFFD, 1};
+        return {malformed_utf8, 1};
     }
     return {value, length};
 }
@@ -95,7 +95,7 @@ std::string utf8_to_cp866(std::string_view text) {
     while (!text.empty()) {
         const Utf8Step step = decode_utf8(text);
         text.remove_prefix(step.length);
-        if (step.code_point == 0xFFFD) continue;
+        if (step.code_point == malformed_utf8) continue;
         if (const auto code = unicode_to_cp866(step.code_point)) out.push_back(static_cast<char>(*code));
     }
     return out;

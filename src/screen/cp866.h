@@ -25,8 +25,11 @@ std::string cp866_to_utf8(std::string_view text);
 // Malformed sequences are dropped byte by byte.
 std::string utf8_to_cp866(std::string_view text);
 
+// The code point that stands for a malformed byte.
+inline constexpr char32_t malformed_utf8 = 0xFFFD;
+
 // Decodes one UTF-8 sequence at the front of text; returns the code point
-// and the number of bytes taken, or a code point of U+FFFD for a bad byte.
+// and the number of bytes taken, or malformed_utf8 for a bad byte.
 struct Utf8Step {
     char32_t code_point;
     std::size_t length;

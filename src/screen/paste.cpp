@@ -35,7 +35,7 @@ std::string paste_codes(std::string_view utf8) {
             case U'\n': out.push_back(static_cast<char>(key_enter)); break;
             case U'\t':
             case no_break_space: out.push_back(' '); break;
-            case 0xFFFD: break;
+            case malformed_utf8: break;
             default: append_character(out, step.code_point); break;
         }
     }
@@ -47,7 +47,7 @@ std::string text_codes(std::string_view utf8) {
     while (!utf8.empty()) {
         const Utf8Step step = decode_utf8(utf8);
         utf8.remove_prefix(step.length);
-        if (step.code_point != 0xFFFD) append_character(out, step.code_point);
+        if (step.code_point != malformed_utf8) append_character(out, step.code_point);
     }
     return out;
 }

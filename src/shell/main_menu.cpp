@@ -73,42 +73,46 @@ void main() {
         draw_saucer(X, Y);
         c = static_cast<std::int16_t>(getch());
         draw_saucer(X, Y);
+        // The 0 before a scan code does nothing, and the scan code then
+        // comes as a key of its own: so the letters H, K, M and P move the
+        // arrow as Up, Left, Right and Down do, and ";" opens help as F1
+        // does. That is meant; the menu has always answered them.
         switch (c) {
-            case 72:  // Up
+            case scan::up:
                 if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
                 break;
-            case 75:  // Left
+            case scan::left:
                 if (X > kr) X = static_cast<std::int16_t>(X - kr);
                 break;
-            case 77:  // Right
+            case scan::right:
                 if (getmaxx() - kr - 10 > X) X = static_cast<std::int16_t>(X + kr);
                 break;
-            case 80:  // Down
+            case scan::down:
                 if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
                 break;
-            case 59:  // F1
+            case scan::f1:
                 help_item();
                 break;
-            case 112:  // p
+            case 'p':
                 working();
                 break;
-            case 116:  // t
+            case 't':
                 view_item("theory.txt");
                 break;
-            case 108:  // l
+            case 'l':
                 view_item("obrob.txt");
                 break;
-            case 100:  // d
+            case 'd':
                 delete_item();
                 break;
-            case 105:  // i
+            case 'i':
                 information_item();
                 break;
-            case 13:
+            case key_enter:
                 // Each test is made on its own, in this order; the boxes do
                 // not overlap, so at most one fires.
                 if (processing_box.contains(X, Y)) working();
-                if (exit_box.contains(X, Y)) c = 27;
+                if (exit_box.contains(X, Y)) c = key_escape;
                 if (help_box.contains(X, Y)) help_item();
                 if (theory_box.contains(X, Y)) view_item("theory.txt");
                 if (look_box.contains(X, Y)) view_item("obrob.txt");
@@ -118,7 +122,7 @@ void main() {
             default:
                 break;
         }
-    } while (c != 27);
+    } while (c != key_escape);
 
     release_saucer();
     closegraph();

@@ -139,11 +139,6 @@ TEST_F(CanvasTest, ClosegraphLeavesABlankGreyTextScreen) {
     EXPECT_EQ(console().cursor_y, 1);
     EXPECT_EQ(console().foreground, 14);
     EXPECT_EQ(console().background, 1);
-
-    console().at(2, 2) = Cell{'Z', 4, 0};
-    restorecrtmode();
-    EXPECT_EQ(console().at(2, 2), (Cell{'Z', 4, 0}));
-    EXPECT_EQ(script.closed, 1);
 }
 
 TEST_F(CanvasTest, BackgroundRecoloursWhatIsAlreadyDrawn) {
