@@ -1,61 +1,86 @@
 # The README's commands. Everything real lives in CMake and scripts/.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test test-fast bench perf fuzz soak install clean
+# The build's own make runs print no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install clean
 
 all: build
 
-deps:
-	@scripts/deps.sh
+# Each command installs (as root) or names the Debian packages of its own
+# target first: scripts/deps.sh build | test | fuzz | deb.
+configure = cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(2) $(CMAKE_ARGS) >/dev/null
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+# The program as build/obrobka, with the files it reads in build/shipped/.
+# No test package is needed, and nothing of the tests is built.
+build:
+	@scripts/deps.sh build
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j$(JOBS) --target obrobka shipped_files
 
-# The program as build/obrobka, and build/run/ laid out with its files.
-build: configure
+# The program with every test, window test, benchmark and fuzz replay.
+test-build:
+	@scripts/deps.sh test
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON)
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Builds and starts the program in build/run/.
-run: build
-	cd $(BUILD)/run && ../obrobka
+# Starts the program in run/ (kept by make clean): the shipped files are
+# refreshed there, the reports and screenshots stay. It opens a window, so it
+# needs a graphical session (or SDL_VIDEODRIVER naming another way to show);
+# without one it says so before anything is built.
+ifneq ($(filter run,$(MAKECMDGOALS)),)
+ifeq ($(DISPLAY)$(WAYLAND_DISPLAY)$(SDL_VIDEODRIVER),)
+$(error obrobka opens a window: make run needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set))
+endif
+endif
+run:
+	@scripts/deps.sh build
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j$(JOBS) --target obrobka run_folder
+	cd $(RUN_DIR) && $(abspath $(BUILD))/obrobka
 
 # Every test: the optimised build, then the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+test: test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DOBROBKA_SANITIZE=ON $(CMAKE_ARGS) >/dev/null
+	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON)
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The optimised build's tests only, for a quick round while working.
-test-fast: build
+test-fast: test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Google Benchmark timings of the hot paths.
-bench: build
+bench: test-build
 	$(BUILD)/tests/bench/obrobka_bench
 
 # The program beside a minimal SDL2 floor under Xvfb: start-up, idle CPU,
 # memory and key-to-picture latency.
-perf: build
+perf: test-build
 	scripts/perf.sh $(BUILD)
 
 # The libFuzzer targets, FUZZ_SECONDS each (default 60).
-fuzz: deps
+fuzz:
+	@scripts/deps.sh fuzz
 	scripts/fuzz.sh
 
 # Random endings of the program at every kind of wait, under Xvfb.
-soak: build
+soak: test-build
 	scripts/soak.sh $(BUILD)
 
 # The program, its files, a desktop entry, an icon, the man page and the
 # launcher, under PREFIX (default ~/.local, no root needed).
 install: build
+	@cmake --build $(BUILD) -j$(JOBS) --target desktop_icon
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Removes the build folders; run/ and the reports in it stay.
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz

@@ -34,7 +34,7 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DI
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${RUN_DIR}/theory.txt ${RUN_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
+install(FILES ${SHIPPED_DIR}/theory.txt ${SHIPPED_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/obrobka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The desktop entry names the launcher and the icon by their full paths, which
@@ -50,7 +50,9 @@ install(CODE "
 ")
 
 # The install into a temporary prefix, and the launcher started from it.
-enable_testing()
-add_test(NAME install_into_temporary_prefix
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(install_into_temporary_prefix PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+if(OBROBKA_TESTS)
+  enable_testing()
+  add_test(NAME install_into_temporary_prefix
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_into_temporary_prefix PROPERTIES TIMEOUT 120)
+endif()

@@ -8,10 +8,10 @@ target_include_directories(text866 PRIVATE src)
 
 set(THEORY_SOURCE ${CMAKE_SOURCE_DIR}/data-src/theory.utf8.txt)
 add_custom_command(
-  OUTPUT ${RUN_DIR}/theory.txt
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
-  COMMAND text866 ${THEORY_SOURCE} ${RUN_DIR}/theory.txt 71 22
+  OUTPUT ${SHIPPED_DIR}/theory.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SHIPPED_DIR}
+  COMMAND text866 ${THEORY_SOURCE} ${SHIPPED_DIR}/theory.txt 71 22
   DEPENDS text866 ${THEORY_SOURCE}
   COMMENT "Writing theory.txt in code page 866")
-add_custom_target(theory_text DEPENDS ${RUN_DIR}/theory.txt)
-add_dependencies(run_dir theory_text)
+add_custom_target(theory_text DEPENDS ${SHIPPED_DIR}/theory.txt)
+add_dependencies(shipped_files theory_text)

@@ -4,10 +4,10 @@ add_executable(welcome_gen tools/welcome_gen.cpp)
 target_link_libraries(welcome_gen PRIVATE obrobka_core)
 
 add_custom_command(
-  OUTPUT ${RUN_DIR}/Welcome.bmp
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${RUN_DIR}
-  COMMAND welcome_gen ${RUN_DIR}/Welcome.bmp
+  OUTPUT ${SHIPPED_DIR}/Welcome.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SHIPPED_DIR}
+  COMMAND welcome_gen ${SHIPPED_DIR}/Welcome.bmp
   DEPENDS welcome_gen
   COMMENT "Drawing Welcome.bmp")
-add_custom_target(welcome_picture DEPENDS ${RUN_DIR}/Welcome.bmp)
-add_dependencies(run_dir welcome_picture)
+add_custom_target(welcome_picture DEPENDS ${SHIPPED_DIR}/Welcome.bmp)
+add_dependencies(shipped_files welcome_picture)

@@ -1,30 +1,103 @@
 #!/bin/bash
-# Checks the Debian packages that building and testing need. As root it
-# installs the missing ones; otherwise it names them and stops.
+# Installs the Debian packages that a target of the Makefile needs, and
+# nothing more. As root it installs the missing ones (a line per step, the
+# full apt output in a log shown only on failure); otherwise it prints the one
+# command that installs them and stops with status 1.
+#
+#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb
+#
+#   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
+#          build the program and run it (make build, make run)
+#   test   build, and GoogleTest, Google Benchmark, Xvfb with the X test
+#          libraries, a locale compiler, desktop-file-utils and man-db
+#   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
+#   deb    build, and what makes and checks the Debian package
+#
+# The names are those of Debian 13; where an older release names a package
+# otherwise, its line below gives the name there.
 set -euo pipefail
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev console-setup-linux
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst-dev
-  clang libclang-rt-14-dev locales
+
+# ---- What each target needs ------------------------------------------------
+# A target's list may start with the targets it builds on. To add a target,
+# give it a line here and a word in the usage above.
+declare -A needs=(
+  [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
+  [test]="build libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+          locales desktop-file-utils man-db"
+  [fuzz]="test clang libclang-rt-dev"
+  [deb]="build dpkg-dev file lintian"
+  # [web]="build ..."   the browser build: its compiler, node and chromium
 )
+
+# ---- Names by release --------------------------------------------------------
+# The release as the os-release file names it; a release newer than the ones
+# named here takes the names above.
+release=unknown
+if [ -r /etc/os-release ]; then
+  release=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-${VERSION_CODENAME:-}}")
+fi
+rename() {
+  case "$release:$1" in
+    # Debian 13 has pkg-config only as a transitional package for pkgconf.
+    debian-12:pkgconf) echo pkg-config ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# ---- The list for the asked-for targets --------------------------------------
+declare -A seen=()
+packages=()
+add_target() {
+  local word
+  if [ -z "${needs[$1]+x}" ]; then
+    echo "deps: unknown target '$1' (known: ${!needs[*]})" >&2
+    exit 2
+  fi
+  for word in ${needs[$1]}; do
+    if [ -n "${needs[$word]+x}" ]; then
+      add_target "$word"
+    elif [ -z "${seen[$word]+x}" ]; then
+      seen[$word]=1
+      packages+=("$(rename "$word")")
+    fi
+  done
+}
+[ $# -gt 0 ] || set -- build
+for target in "$@"; do add_target "$target"; done
+
+# ---- What is missing -----------------------------------------------------------
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = installed ]; then installed[${name%%:*}]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]+x}" ]; then missing+=("$p"); fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "These Debian packages are missing: ${missing[*]}" >&2
-  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "as root: apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
+
+# ---- Installing, a line per step -------------------------------------------------
+log=$(mktemp /tmp/obrobka-deps.XXXXXX.log)
+step() {
+  local what=$1
+  shift
+  echo "deps: $what"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "deps: failed: $*" >&2
+    tail -n 30 "$log" >&2
+    echo "deps: the whole output is in $log" >&2
+    exit 1
+  fi
+}
+export DEBIAN_FRONTEND=noninteractive
+# Another apt run on the machine holds the lock for a while: wait for it.
+quiet=(-q -o Dpkg::Use-Pty=0 -o APT::Color=0 -o DPkg::Lock::Timeout=600)
+step "updating the package lists" apt-get "${quiet[@]}" update
+step "installing ${#missing[@]} packages for $*: ${missing[*]}" \
+  apt-get "${quiet[@]}" install -y --no-install-recommends "${missing[@]}"
+rm -f "$log"

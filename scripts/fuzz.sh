@@ -21,7 +21,7 @@ seconds=${FUZZ_SECONDS:-60}
 targets=${FUZZ_TARGETS:-"bmp_reader lines numbers statistics table"}
 fuzz_dir=$root/tests/fuzz
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON -DOBROBKA_FUZZ=ON >/dev/null
 cmake --build "$build" -j2 --target fuzzers >/dev/null
 
 # A small quarantine keeps the resident size of the sanitizers well under the

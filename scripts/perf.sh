@@ -21,7 +21,7 @@ with_pass=${PERF_PASS:-1}
 jobs=${JOBS:-2}
 
 for tool in Xvfb cmake awk; do
-  command -v "$tool" >/dev/null || { echo "perf: $tool is missing (scripts/deps.sh)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "perf: $tool is missing (scripts/deps.sh test)" >&2; exit 1; }
 done
 
 work=${PERF_KEEP:-$(mktemp -d /tmp/obrobka-perf.XXXXXX)}
@@ -35,14 +35,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! cmake --build "$build" -j"$jobs" --target obrobka run_dir perf_floor perf_drive >"$work/build.log" 2>&1; then
+if ! cmake --build "$build" -j"$jobs" --target obrobka shipped_files perf_floor perf_drive >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 1
 fi
 program=$(realpath "$build/obrobka")
 floor=$(realpath "$build/perf_floor")
 drive=$(realpath "$build/perf_drive")
-run_files=$(realpath "$build/run")
+run_files=$(realpath "$build/shipped")
 
 # One X server for all the runs, 1024x768 so that the program's own choice
 # of scale is 1, as the floor's window is.

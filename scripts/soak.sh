@@ -19,7 +19,7 @@ passes=${SOAK_PASSES:-1000}
 seed=${SOAK_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 tool="$build/tests/e2e/obrobka_soak"
 if [ ! -x "$tool" ]; then
-  echo "soak: $tool is missing; build first (make build)" >&2
+  echo "soak: $tool is missing; build the tests first (make test-build)" >&2
   exit 1
 fi
 status=0
@@ -35,10 +35,10 @@ if [ -n "${SOAK_SAN_BUILD:-}" ]; then
     exit 1
   fi
   san=$(realpath "$SOAK_SAN_BUILD")
-  export OBROBKA_E2E_PROGRAM="$san/obrobka" OBROBKA_E2E_RUN_DIR="$san/run"
+  export OBROBKA_E2E_PROGRAM="$san/obrobka" OBROBKA_E2E_SHIPPED_DIR="$san/shipped"
   step "$tool" passes "$passes" "$seed"
   step "$tool" largest "$seed"
-  unset OBROBKA_E2E_PROGRAM OBROBKA_E2E_RUN_DIR
+  unset OBROBKA_E2E_PROGRAM OBROBKA_E2E_SHIPPED_DIR
 fi
 step "$tool" idle 10
 exit $status

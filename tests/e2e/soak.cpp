@@ -10,7 +10,7 @@
 //   obrobka_soak idle SECONDS      the program's CPU use while it waits at
 //                                  the main menu.
 // The program and its run directory come from the build, or from
-// OBROBKA_E2E_PROGRAM and OBROBKA_E2E_RUN_DIR.
+// OBROBKA_E2E_PROGRAM and OBROBKA_E2E_SHIPPED_DIR.
 
 #include <algorithm>
 #include <chrono>

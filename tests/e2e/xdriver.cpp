@@ -331,16 +331,16 @@ XServer::~XServer() { end_child(pid_, SIGTERM); }
 Launch default_launch() {
     Launch launch;
     const char* program = std::getenv("OBROBKA_E2E_PROGRAM");
-    const char* run_dir = std::getenv("OBROBKA_E2E_RUN_DIR");
-#if defined(OBROBKA_PROGRAM) && defined(OBROBKA_RUN_DIR)
+    const char* shipped_dir = std::getenv("OBROBKA_E2E_SHIPPED_DIR");
+#if defined(OBROBKA_PROGRAM) && defined(OBROBKA_SHIPPED_DIR)
     launch.program = program != nullptr ? program : OBROBKA_PROGRAM;
-    launch.run_dir = run_dir != nullptr ? run_dir : OBROBKA_RUN_DIR;
+    launch.shipped_dir = shipped_dir != nullptr ? shipped_dir : OBROBKA_SHIPPED_DIR;
 #else
-    if (program == nullptr || run_dir == nullptr) {
-        throw DriverError("set OBROBKA_E2E_PROGRAM and OBROBKA_E2E_RUN_DIR");
+    if (program == nullptr || shipped_dir == nullptr) {
+        throw DriverError("set OBROBKA_E2E_PROGRAM and OBROBKA_E2E_SHIPPED_DIR");
     }
     launch.program = program;
-    launch.run_dir = run_dir;
+    launch.shipped_dir = shipped_dir;
 #endif
     return launch;
 }
@@ -349,8 +349,10 @@ Session::Session(const XServer& server, const Launch& launch) : server_(server),
     work_ = root_.path() / "work";
     trace_ = root_.path() / "trace.txt";
     fs::create_directory(work_);
-    for (const auto& entry : fs::directory_iterator(launch_.run_dir)) {
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), work_ / entry.path().filename());
+    // The shipped files only, by name: whatever else lies beside them (a
+    // report, a screenshot) is never a test's input.
+    for (const char* name : {"theory.txt", "Welcome.bmp"}) {
+        fs::copy_file(launch_.shipped_dir / name, work_ / name);
     }
 }
 

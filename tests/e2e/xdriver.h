@@ -102,9 +102,9 @@ private:
 
 // How a run of the program is started.
 struct Launch {
-    std::filesystem::path program;  // the executable
-    std::filesystem::path run_dir;  // its files are copied into the working directory
-    int scale = 1;                  // OBROBKA_SCALE
+    std::filesystem::path program;      // the executable
+    std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory
+    int scale = 1;                      // OBROBKA_SCALE
 };
 
 // The program's paths from the build, given to the test binary at compile time.

@@ -89,9 +89,9 @@ inline std::map<std::string, std::string> directory_contents() {
 
 // The directory the build lays out with the shipped files: named by the test
 // runner, else beside the test binary's folder.
-inline std::filesystem::path run_dir() {
-    if (const char* dir = std::getenv("OBROBKA_TEST_RUN_DIR")) return dir;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
+inline std::filesystem::path shipped_dir() {
+    if (const char* dir = std::getenv("OBROBKA_TEST_SHIPPED_DIR")) return dir;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shipped";
 }
 
 enum class Privileges { keep, give_up_root };

@@ -505,8 +505,8 @@ TEST_F(ViewerTest, UnreadableTheoryThroughTheMenuGivesTheMessageAndTheProgramGoe
 // of lines that stay inside the frame, and the matters a statistics course
 // would explain.
 TEST_F(ViewerTest, ShippedTheoryIsSeveralPagesOfDosTextInsideTheFrame) {
-    const std::string text = read_whole_file(run_dir() / "theory.txt");
-    ASSERT_FALSE(text.empty()) << "run the build first: it writes " << run_dir() / "theory.txt";
+    const std::string text = read_whole_file(shipped_dir() / "theory.txt");
+    ASSERT_FALSE(text.empty()) << "run the build first: it writes " << shipped_dir() / "theory.txt";
     std::size_t lines = 0;
     std::size_t longest = 0;
     std::size_t length = 0;
@@ -543,7 +543,7 @@ TEST_F(ViewerTest, ShippedTheoryIsSeveralPagesOfDosTextInsideTheFrame) {
 }
 
 TEST_F(ViewerTest, ShippedTheoryPagesKeepTheirFrameWhole) {
-    std::filesystem::copy_file(run_dir() / "theory.txt", "theory.txt");
+    std::filesystem::copy_file(shipped_dir() / "theory.txt", "theory.txt");
     ScriptHost script;
     for (int i = 0; i < 40; ++i) script.key(' ');
     EXPECT_EQ(run_with(script, [] { read("theory.txt"); }), 0) << "more than 40 pages";

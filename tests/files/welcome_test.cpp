@@ -88,7 +88,7 @@ protected:
 };
 
 std::vector<std::uint8_t> shipped_picture() {
-    const std::string bytes = read_whole_file(run_dir() / "Welcome.bmp");
+    const std::string bytes = read_whole_file(shipped_dir() / "Welcome.bmp");
     return {bytes.begin(), bytes.end()};
 }
 
@@ -98,7 +98,7 @@ std::vector<std::uint8_t> small_picture() {
 
 TEST_F(WelcomeTest, ShippedPictureIsA640x480PictureOfFourBitsThatFillsTheCanvas) {
     const std::vector<std::uint8_t> file = shipped_picture();
-    ASSERT_EQ(file.size(), 14u + 40u + 64u + 320u * 480u) << "run the build first: it draws " << run_dir() / "Welcome.bmp";
+    ASSERT_EQ(file.size(), 14u + 40u + 64u + 320u * 480u) << "run the build first: it draws " << shipped_dir() / "Welcome.bmp";
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
     EXPECT_EQ(header_field(file, 2, 4), file.size());
@@ -218,7 +218,7 @@ TEST_F(WelcomeTest, SmallPictureTruncatedAtEveryLength) {
 
 TEST_F(WelcomeTest, ShippedPictureTruncatedThroughItsHeadersAndAcrossItsRows) {
     const std::vector<std::uint8_t> whole = shipped_picture();
-    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << run_dir() / "Welcome.bmp";
+    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << shipped_dir() / "Welcome.bmp";
     std::vector<std::size_t> lengths;
     // Every length through the 30-byte header, then through the palette and
     // across the rows.
@@ -248,7 +248,7 @@ TEST_F(WelcomeTest, HugeSparseFileWithAHugeHeaderIsReadOnlyAsFarAsTheCanvasNeeds
 // goes on to the menu, and Esc there ends the run normally.
 TEST_F(WelcomeTest, StartUpGoesOnToTheMenuWhateverThePictureFile) {
     const std::vector<std::uint8_t> whole = shipped_picture();
-    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << run_dir() / "Welcome.bmp";
+    ASSERT_GT(whole.size(), 118u) << "run the build first: it draws " << shipped_dir() / "Welcome.bmp";
     struct StartCase {
         const char* what;
         std::function<void()> make;

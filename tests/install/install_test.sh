@@ -25,8 +25,8 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/i
 
 check test -x "$prefix/bin/obrobka"
 check test -x "$prefix/bin/obrobka-launcher"
-check cmp -s "$prefix/share/obrobka/theory.txt" "$build/run/theory.txt"
-check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/run/Welcome.bmp"
+check cmp -s "$prefix/share/obrobka/theory.txt" "$build/shipped/theory.txt"
+check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/shipped/Welcome.bmp"
 check test -s "$prefix/share/man/man1/obrobka.1"
 for size in 64 128; do
   icon="$prefix/share/icons/hicolor/${size}x$size/apps/obrobka.png"
@@ -39,10 +39,14 @@ desktop="$prefix/share/applications/obrobka.desktop"
 check grep -qx "Exec=\"$prefix/bin/obrobka-launcher\"" "$desktop"
 check grep -qx "Icon=$prefix/share/icons/hicolor/128x128/apps/obrobka.png" "$desktop"
 check grep -qx "Type=Application" "$desktop"
-if command -v desktop-file-validate >/dev/null; then check desktop-file-validate "$desktop"; fi
-if command -v man >/dev/null; then
-  check test -n "$(MANWIDTH=80 man -l "$prefix/share/man/man1/obrobka.1" 2>/dev/null | grep obrobka-launcher)"
-fi
+# The desktop entry and the man page are checked by the tools that read them
+# (desktop-file-utils and man-db, among the test packages): a missing tool is
+# a failure, not a reason to look away.
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
+check test -z "$validation"
+manual=$(MANWIDTH=80 man -l "$prefix/share/man/man1/obrobka.1" 2>"$tmp/man.log") || fail "man -l: $(cat "$tmp/man.log")"
+check grep -q obrobka-launcher <<<"$manual"
+check test -z "$(grep -v '^$' "$tmp/man.log")"
 
 # The launcher, reached through a link as from a bin directory on PATH,
 # started from elsewhere, with SDL's window-less video driver.

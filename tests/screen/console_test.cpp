@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -394,22 +395,28 @@ TEST_F(ConsoleTest, RealsMatchStrtof) {
 }
 
 // A locale whose decimal point is a comma: an installed one, or else one
-// compiled from the system's locale sources into a private folder.
+// compiled from the system's locale sources (the package locales) into a
+// folder of this test's own, removed again once the locale is loaded.
 static bool set_comma_locale() {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "uk_UA.UTF-8"}) {
         if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
     }
-    const std::string folder = ::testing::TempDir() + "obrobka-locales";
+    std::string folder = ::testing::TempDir() + "obrobka-locales-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) return false;
     const std::string build = "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(("mkdir -p '" + folder + "'").c_str()) != 0 || std::system(build.c_str()) != 0) return false;
-    ::setenv("LOCPATH", folder.c_str(), 1);
-    const bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    ::unsetenv("LOCPATH");
+    bool found = false;
+    if (std::system(build.c_str()) == 0) {
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        ::unsetenv("LOCPATH");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return found;
 }
 
 TEST_F(ConsoleTest, RealsIgnoreTheLocale) {
-    if (!set_comma_locale()) GTEST_SKIP() << "no locale with a decimal comma, and none could be compiled";
+    ASSERT_TRUE(set_comma_locale()) << "no locale with a decimal comma, and localedef could not compile de_DE";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     console().pending_input = "2.5 1,5\n";
     float value = 0;
