@@ -1,11 +1,13 @@
 #include "processing/statistics.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <system_error>
+
+#include "processing/statistics_arithmetic.h"
+#include "screen/c_numbers.h"
 
 namespace obrobka {
 
@@ -13,66 +15,19 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 
 namespace {
 
-using Extended = long double;
+long double extended_root(long double value) { return std::sqrt(value); }
 
-// One store to single precision. On x86-64 a conversion rounds at once,
-// so the cast is the store.
-float stored(Extended value) { return static_cast<float>(value); }
-
-// The square of a deviation: the deviation rounded to double, its square
-// formed in extended precision, as the power function with exponent 2.0
-// gave it.
-Extended squared_deviation(float element, float mean) {
-    const double d = static_cast<double>(static_cast<Extended>(element) - mean);
-    return static_cast<Extended>(d) * static_cast<Extended>(d);
-}
-
-float sum_of_squares(const float* m, std::int16_t q, float mean) {
-    float s = 0.0F;
-    for (int i = 0; i < q; ++i) s = stored(s + squared_deviation(m[i], mean));
-    return s;
-}
-
-constexpr float undefined = std::numeric_limits<float>::quiet_NaN();
+using Extended = StatisticsIn<long double, extended_root>;
 
 }  // namespace
 
-float sered_arefm(const float* x, std::int16_t q) {
-    if (q < 1) return undefined;
-    float a = 0.0F;
-    for (int i = 0; i < q; ++i) a = stored(static_cast<Extended>(x[i]) + a);
-    return stored(static_cast<Extended>(a) / q);
-}
+float sered_arefm(const float* x, std::int16_t q) { return Extended::mean(x, q); }
 
-float duspercia(const float* m, std::int16_t q) {
-    if (q < 2) return undefined;
-    const float s = sum_of_squares(m, q, sered_arefm(m, q));
-    return stored(static_cast<Extended>(s) / (q - 1));
-}
+float duspercia(const float* m, std::int16_t q) { return Extended::dispersion(m, q); }
 
-float stand_zmish(const float* m, std::int16_t q) {
-    const float s2 = duspercia(m, q);
-    return stored(std::sqrt(static_cast<Extended>(static_cast<double>(s2))));
-}
+float stand_zmish(const float* m, std::int16_t q) { return Extended::deviation(m, q); }
 
-float korel(const float* x, const float* y, std::int16_t q) {
-    const float xm = sered_arefm(x, q);
-    const float ym = sered_arefm(y, q);
-    float a = 0.0F;
-    float b = 0.0F;
-    float c = 0.0F;
-    for (int i = 0; i < q; ++i) {
-        const Extended dx = static_cast<Extended>(x[i]) - xm;
-        const Extended dy = static_cast<Extended>(y[i]) - ym;
-        a = stored(a + dx * dy);
-        b = stored(b + squared_deviation(x[i], xm));
-        c = stored(c + squared_deviation(y[i], ym));
-    }
-    if (b == 0.0F) return 0.0F;
-    if (c == 0.0F) return 0.0F;
-    const double bc = static_cast<double>(b) * static_cast<double>(c);
-    return stored(static_cast<Extended>(a) / std::sqrt(static_cast<Extended>(bc)));
-}
+float korel(const float* x, const float* y, std::int16_t q) { return Extended::correlation(x, y, q); }
 
 namespace {
 
@@ -84,7 +39,8 @@ constexpr std::uint64_t millionths = 1'000'000;
 // leaves 64 bits. Returns the end of the text, or nullptr for a value too
 // large for this way.
 char* fixed_six(float value, char* out) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const auto biased = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFF;
     const std::uint64_t m = biased == 0 ? fraction : fraction | 0x800000;
@@ -119,15 +75,13 @@ std::string result_text(float value) {
     if (!std::isfinite(value)) return "undefined";
     // The digits of "%f": the exact value of the double, correctly rounded
     // to six decimals, ties to even, as the C library prints it. Integer
-    // arithmetic gives them for every value a user types, and to_chars for
-    // the largest floats (up to 39 integer digits), both many times faster
-    // than printf, which a report of 65534 values feels.
+    // arithmetic gives them for every value a user types, and the C
+    // library itself for the largest floats (up to 39 integer digits); the
+    // integer way is many times faster than printf, which a report of
+    // 65534 values feels.
     char text[64];
     if (char* end = fixed_six(value, text); end != nullptr) return std::string(text, end);
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
-    if (error != std::errc{}) return "undefined";
-    return {text, end};
+    return c_fixed_six(static_cast<double>(value));
 }
 
 }  // namespace obrobka

@@ -1,22 +1,13 @@
 #include "screen/numbers.h"
 
-#include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-#include <system_error>
+
+#include "screen/c_numbers.h"
 
 namespace obrobka {
 
 namespace {
-
-[[noreturn]] void programming_error(const char* what) {
-    std::fprintf(stderr, "obrobka: %s\n", what);
-    std::abort();
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -25,18 +16,6 @@ int digit_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
-}
-
-// Whether a number that float cannot hold lies above its range (else below).
-bool too_large(std::string_view mantissa, long exponent) {
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    long position = static_cast<long>(point);  // decimal exponent + 1 of the digit at index 0
-    for (const char c : mantissa) {
-        if (c == '.') continue;
-        --position;
-        if (c != '0') return position + exponent >= 0;
-    }
-    return false;
 }
 
 }  // namespace
@@ -104,35 +83,17 @@ RealText parse_real(std::string_view text) {
         if (whole_digits > 0 || j > i + 1) i = j;
     }
     if (i == start) return {};
-    const std::size_t mantissa_end = i;
-    long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
-        bool exponent_negative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            exponent_negative = text[j] == '-';
-            ++j;
-        }
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
         if (j < text.size() && is_digit(text[j])) {
-            constexpr long exponent_cap = 100'000'000;  // far beyond any float
-            for (; j < text.size() && is_digit(text[j]); ++j) {
-                exponent = std::min(exponent * 10 + (text[j] - '0'), exponent_cap);
-            }
-            if (exponent_negative) exponent = -exponent;
+            while (j < text.size() && is_digit(text[j])) ++j;
             i = j;
         }
     }
-    const std::string_view number = text.substr(start, i - start);
-    float value = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (end != number.data() + number.size()) programming_error("a checked number was not read whole");
-    if (error == std::errc::result_out_of_range) {
-        const std::string_view mantissa = text.substr(start, mantissa_end - start);
-        value = too_large(mantissa, exponent) ? std::numeric_limits<float>::infinity() : 0.0f;
-    } else if (error != std::errc{}) {
-        programming_error("a checked number was refused");
-    }
+    // The C library reads what was checked above; a value beyond the range
+    // becomes infinity, one below it the nearest subnormal or 0.
+    const float value = c_read_float(text.substr(start, i - start));
     return RealText{i, negative ? -value : value};
 }
 

@@ -1,7 +1,6 @@
 #include "screen/picture.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -33,12 +32,12 @@ namespace {
 // memory order: 0xFF where the pixel is set. A cell row is then two masked
 // words instead of eight choices.
 constexpr std::uint64_t every_byte = 0x0101010101010101;
-constexpr std::array<std::uint64_t, 256> glyph_masks = [] {
+const std::array<std::uint64_t, 256> glyph_masks = [] {
     std::array<std::uint64_t, 256> masks{};
     for (int bits = 0; bits < 256; ++bits) {
         std::array<std::uint8_t, 8> bytes{};
         for (int bit = 0; bit < 8; ++bit) bytes[static_cast<std::size_t>(bit)] = (bits & (0x80 >> bit)) != 0 ? 0xFF : 0;
-        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+        std::memcpy(&masks[static_cast<std::size_t>(bits)], bytes.data(), sizeof(std::uint64_t));
     }
     return masks;
 }();
