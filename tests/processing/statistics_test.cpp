@@ -1,10 +1,21 @@
 #include "processing/statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+
+#ifdef OBROBKA_HAVE_QUADMATH
+#include <quadmath.h>
+
+#include "processing/statistics_arithmetic.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -48,9 +59,7 @@ TEST_P(StatisticsTexts, PrintAsTheSinglePrecisionSumsGiveThem) {
 
 // The worked examples, and data typed as a user would type it where a plain
 // double computation prints other digits (its text is in the comment).
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatisticsTexts,
-    ::testing::Values(
+const TextCase text_cases[] = {
         TextCase{"two_halves", {1.5F, 2.5F}, {3.0F, 1.0F},
                  {"2.000000", "2.000000", "0.500000", "2.000000", "0.707107", "1.414214", "-1.000000"}},
         TextCase{"divisor_is_count_less_one", {2, 4, 4, 4, 5, 5, 7, 9}, {1, 2, 3, 4, 5, 6, 7, 8},
@@ -91,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Arithmetic carried in float alone prints 0.147047.
         TextCase{"wider_than_float_in_correlation", {-977, -368.5F, 19.88F}, {438.85F, -841.93F, 935.92F},
                  {"-441.873322", "177.613327", "252480.171875", "841371.062500", "502.474060", "917.262817",
-                  "0.147048"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  "0.147048"}}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatisticsTexts, ::testing::ValuesIn(text_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Bits that only the exact sequence of roundings gives: each case was found
 // where a computation in double between the stores, or one that squares an
@@ -112,9 +123,7 @@ TEST_P(StatisticsBits, CarryTheExtendedRounding) {
     EXPECT_EQ(korel(c.x.data(), c.y.data(), q), c.correlation) << std::hexfloat << korel(c.x.data(), c.y.data(), q);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StatisticsBits,
-    ::testing::Values(
+const BitCase bit_cases[] = {
         // double between the stores: dispersion 0x1.359fc4p+97
         BitCase{"dispersion_not_in_double",
                 {-0x1.9bce2cp-4F, -0x1.58dp+49F, 0x1.d9a206p-6F},
@@ -144,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         BitCase{"deviation_rounded_to_double_in_correlation",
                 {-0x1.2fadp+35F, 0x1.898a78p+20F, 0x1.cb76e8p+44F, 0x1.a220e8p+30F},
                 {0x1.80ef2ep+23F, 0x1.be6102p-4F, 0x1.50898p-7F, 0x1.2cep+51F},
-                0x1.9ca8eap+87F, -0x1.54b1fep-2F}),
-    [](const auto& info) { return std::string(info.param.name); });
+                0x1.9ca8eap+87F, -0x1.54b1fep-2F}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatisticsBits, ::testing::ValuesIn(bit_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mean, RoundsTheRunningSumAfterEveryAddition) {
     // 100000000 + 1 rounds back to 100000000 in float.
@@ -231,6 +242,60 @@ TEST(ResultText, PrintsEveryIntegerDigit) {
     };
     for (const auto& c : cases) EXPECT_EQ(result_text(c.value), c.text) << c.text;
 }
+
+#ifdef OBROBKA_HAVE_QUADMATH
+// The same steps carried in IEEE binary128 (113 bits, long double on
+// WebAssembly) give the same texts as the x87 type's 64 bits, for every
+// data set above and every input of the statistics fuzz corpus.
+__float128 quad_root(__float128 value) { return sqrtq(value); }
+using Quad = StatisticsIn<__float128, quad_root>;
+
+Texts quad_texts_of(const std::vector<float>& x, const std::vector<float>& y) {
+    const std::int16_t q = count(x);
+    return {result_text(Quad::mean(x.data(), q)),       result_text(Quad::mean(y.data(), q)),
+            result_text(Quad::dispersion(x.data(), q)), result_text(Quad::dispersion(y.data(), q)),
+            result_text(Quad::deviation(x.data(), q)),  result_text(Quad::deviation(y.data(), q)),
+            result_text(Quad::correlation(x.data(), y.data(), q))};
+}
+
+void expect_same_texts(const std::vector<float>& x, const std::vector<float>& y, const std::string& what) {
+    const Texts wide = texts_of(x, y);
+    const Texts quad = quad_texts_of(x, y);
+    EXPECT_EQ(wide.mean_x, quad.mean_x) << what;
+    EXPECT_EQ(wide.mean_y, quad.mean_y) << what;
+    EXPECT_EQ(wide.dispersion_x, quad.dispersion_x) << what;
+    EXPECT_EQ(wide.dispersion_y, quad.dispersion_y) << what;
+    EXPECT_EQ(wide.deviation_x, quad.deviation_x) << what;
+    EXPECT_EQ(wide.deviation_y, quad.deviation_y) << what;
+    EXPECT_EQ(wide.correlation, quad.correlation) << what;
+}
+
+TEST(StatisticsIn113Bits, GiveTheTextsOfTheExtendedType) {
+    static_assert(std::numeric_limits<long double>::digits == 64);
+    for (const TextCase& c : text_cases) expect_same_texts(c.x, c.y, c.name);
+    for (const BitCase& c : bit_cases) expect_same_texts(c.x, c.y, c.name);
+    int inputs = 0;
+    for (const char* folder : {"corpus", "regressions"}) {
+        const auto dir = std::filesystem::path(OBROBKA_SOURCE_DIR) / "tests/fuzz" / folder / "statistics";
+        if (!std::filesystem::exists(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // As the fuzz target reads them: little-endian pairs x[i], y[i].
+            const std::size_t pairs = std::min<std::size_t>(bytes.size() / 8, 32767);
+            std::vector<float> x(pairs);
+            std::vector<float> y(pairs);
+            for (std::size_t i = 0; i < pairs; ++i) {
+                std::memcpy(&x[i], bytes.data() + 8 * i, 4);
+                std::memcpy(&y[i], bytes.data() + 8 * i + 4, 4);
+            }
+            expect_same_texts(x, y, entry.path().filename().string());
+            ++inputs;
+        }
+    }
+    EXPECT_GT(inputs, 0) << "the statistics fuzz corpus was not found";
+}
+#endif
 
 }  // namespace
 }  // namespace obrobka
