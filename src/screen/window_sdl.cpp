@@ -1,13 +1,11 @@
 #include "screen/window_sdl.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "screen/console.h"
 #include "screen/cp866.h"
 #include "screen/end_signals.h"
+#include "screen/frames.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/keymap.h"
@@ -50,8 +49,6 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
-// Half the period of the text cursor's blink, near the PC's 16 frames.
-constexpr std::int64_t blink_half_period_ns = 267'000'000;
 // While a paste is typed: how often the window's events are looked at (for
 // an Esc) and how often the picture is brought up to date.
 constexpr std::int64_t paste_event_interval_ns = 2'000'000;
@@ -258,7 +255,7 @@ private:
             SDL_EventState(unused, SDL_IGNORE);
         }
         SDL_StartTextInput();
-        blink_epoch_ns_ = monotonic_ns();
+        blink_.start(monotonic_ns());
         redraw_ = true;
         return true;
     }
@@ -287,16 +284,13 @@ private:
     // The text cursor blinks while the console is up and can be seen.
     bool blinking() const { return !canvas().open && visible_; }
 
-    bool cursor_on() const { return (monotonic_ns() - blink_epoch_ns_) / blink_half_period_ns % 2 == 0; }
-
     // How long the event wait may sleep: to the next blink of the text
     // cursor or the end of a beep, or -1 for as long as no event comes.
     int milliseconds_to_wake() const {
         const std::int64_t now = monotonic_ns();
         std::int64_t wake = -1;
         if (blinking()) {
-            const std::int64_t into = (now - blink_epoch_ns_) % blink_half_period_ns;
-            wake = blink_half_period_ns - into;
+            wake = blink_.ns_to_change(now);
         }
         if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
             const std::int64_t left = std::max<std::int64_t>(beep_end - now, 0);
@@ -332,66 +326,21 @@ private:
         if (surface == nullptr) return;
         const bool same_surface =
             !force && surface == shown_surface_ && surface->w == shown_width_ && surface->h == shown_height_;
-        const bool on = cursor_on();
-        if (same_surface && only_the_cursor_blinks()) {
-            present_blink(*surface, on);
-            return;
+        const Frames::Frame frame = frames_.next(same_surface, blink_.cursor_on(monotonic_ns()));
+        if (frame.change == Frames::Change::none) return;
+        const bool whole = frame.change == Frames::Change::whole;
+        const RowBand band = whole ? RowBand{0, surface->h}
+                                   : window_rows(*frame.picture, surface->w, surface->h, frame.first_row, frame.end_row);
+        draw(*surface, band, *frame.picture);
+        if (!send(*surface, band, !whole)) return;
+        frames_.shown(frame);
+        if (frame.change != Frames::Change::blink) {
+            shown_surface_ = surface;
+            shown_width_ = surface->w;
+            shown_height_ = surface->h;
+            redraw_ = false;
         }
-        if (canvas().open) {
-            render_canvas(next_);
-        } else {
-            render_console(next_, on);
-        }
-        const bool same_frame = same_surface && next_.height == shown_.height &&
-                                next_.pixels.size() == shown_.pixels.size();
-        RowBand band{0, surface->h};
-        if (same_frame) {
-            // Only the rows that changed are drawn and sent.
-            const auto [first, end] = changed_rows();
-            if (first == end) {
-                remember_console(on);
-                return;
-            }
-            band = window_rows(next_, surface->w, surface->h, first, end);
-        }
-        draw(*surface, band, next_);
-        if (!send(*surface, band, same_frame)) return;
-        std::swap(shown_, next_);
-        shown_surface_ = surface;
-        shown_width_ = surface->w;
-        shown_height_ = surface->h;
-        remember_console(on);
-        redraw_ = false;
         trace_.present();
-    }
-
-    // The text screen on show is the console as it is now but for the
-    // cursor's phase.
-    bool only_the_cursor_blinks() const {
-        const Console& con = console();
-        return !canvas().open && shown_console_ && !shown_.graphics && con.cells == shown_cells_ &&
-               con.cursor_x == shown_cursor_x_ && con.cursor_y == shown_cursor_y_;
-    }
-
-    // A blink: the cursor cell alone is drawn, and its rows alone are sent.
-    void present_blink(SDL_Surface& surface, bool on) {
-        if (on == shown_cursor_on_) return;
-        if (!render_console_cursor(shown_, on)) return;
-        shown_cursor_on_ = on;
-        const int row = console().cursor_y;
-        const RowBand band = window_rows(shown_, surface.w, surface.h, (row - 1) * 16, row * 16);
-        draw(surface, band, shown_);
-        if (send(surface, band, true)) trace_.present();
-    }
-
-    void remember_console(bool cursor_shown) {
-        shown_console_ = !canvas().open;
-        if (!shown_console_) return;
-        const Console& con = console();
-        shown_cells_ = con.cells;
-        shown_cursor_x_ = con.cursor_x;
-        shown_cursor_y_ = con.cursor_y;
-        shown_cursor_on_ = cursor_shown;
     }
 
     bool send(SDL_Surface& surface, RowBand band, bool band_only) {
@@ -399,22 +348,6 @@ private:
         if (band.end <= band.first) return true;
         const SDL_Rect rect{0, band.first, surface.w, band.end - band.first};
         return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
-    }
-
-    // The picture rows, first included and end not, in which next_ differs
-    // from what is on screen; equal when none does.
-    std::pair<int, int> changed_rows() const {
-        const auto row_bytes = static_cast<std::size_t>(next_.width);
-        const auto row_differs = [&](int row) {
-            const std::size_t at = static_cast<std::size_t>(row) * row_bytes;
-            return std::memcmp(next_.pixels.data() + at, shown_.pixels.data() + at, row_bytes) != 0;
-        };
-        int first = 0;
-        while (first < next_.height && !row_differs(first)) ++first;
-        if (first == next_.height) return {0, 0};
-        int end = next_.height;
-        while (end > first && !row_differs(end - 1)) --end;
-        return {first, end};
     }
 
     void draw(SDL_Surface& surface, RowBand band, const Picture& picture) {
@@ -540,19 +473,12 @@ private:
     bool sdl_started_ = false;
     bool visible_ = true;
     bool redraw_ = true;
-    std::int64_t blink_epoch_ns_ = 0;
-    Picture shown_;
-    Picture next_;
+    Blink blink_;
+    Frames frames_;
     // The window surface the shown picture was drawn on, and its size.
     SDL_Surface* shown_surface_ = nullptr;
     int shown_width_ = 0;
     int shown_height_ = 0;
-    // The console as it stood when the text screen on show was drawn.
-    bool shown_console_ = false;
-    std::array<Cell, console_columns * console_rows> shown_cells_{};
-    int shown_cursor_x_ = 0;
-    int shown_cursor_y_ = 0;
-    bool shown_cursor_on_ = false;
     std::vector<std::uint32_t> staging_;
     Trace trace_;
     Beeper beeper_;
