@@ -188,11 +188,15 @@ bool delete_results_file() {
 
 void set_report_clock(ReportClock clock) { report_clock = clock; }
 
-bool write_report(const float* x, const float* y, std::int16_t q) {
+bool append_report(const float* x, const float* y, std::int16_t q) {
     const std::time_t time = now();
     std::tm when {};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
-    if (append_to_results_file(report_text(x, y, q, when))) return true;
+    return append_to_results_file(report_text(x, y, q, when));
+}
+
+bool write_report(const float* x, const float* y, std::int16_t q) {
+    if (append_report(x, y, q)) return true;
     obrobka::printf("\n Error- file is not found!!!!!");
     getch();
     return false;

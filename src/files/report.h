@@ -33,6 +33,11 @@ void set_report_clock(ReportClock clock);
 // that name, a file that cannot be removed).
 bool delete_results_file();
 
+// One report of these pairs at the report clock's time, appended to the
+// results file as append_to_results_file does: true when it landed whole,
+// false with the file as it was. Nothing is shown.
+bool append_report(const float* x, const float* y, std::int16_t q);
+
 // write with its outcome: true when the report was appended. On failure the
 // message has been shown and its key taken.
 bool write_report(const float* x, const float* y, std::int16_t q);

@@ -1,7 +1,12 @@
 #include "files/table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "screen/cp866.h"
 #include "screen/numbers.h"
@@ -22,6 +27,12 @@ int column_of(std::string_view line, std::size_t offset) {
         if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
     }
     return column;
+}
+
+// Where the first line of the text ends: at its first CR or LF.
+std::size_t line_end(std::string_view text) {
+    const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+    return static_cast<std::size_t>(end - text.begin());
 }
 
 char separator_of(std::string_view line) {
@@ -118,7 +129,7 @@ public:
         }
         if (text.starts_with(utf8_mark)) text.remove_prefix(utf8_mark.size());
         while (!text.empty()) {
-            const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+            const std::size_t end = line_end(text);
             line_ = text.substr(0, end);
             ++line_number_;
             if (!read_line()) return false;
@@ -202,6 +213,45 @@ bool read_table(std::string_view text, Table& table, TableFault& fault) {
 
 std::string fault_text(const TableFault& fault) {
     return "line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) + ": " + fault.reason;
+}
+
+bool load_table_file(const std::string& name, TableSource source, std::string& bytes, std::string& reason) {
+    bytes.clear();
+    const bool standard_input = source == TableSource::any_stream && name == "-";
+    // A dropped name that is a pipe must not hold the window up: it is
+    // opened without waiting, then refused.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (source == TableSource::regular_file ? O_NONBLOCK : 0);
+    const int fd = standard_input ? STDIN_FILENO : ::open(name.c_str(), flags);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const auto fail = [&](std::string why) {
+        if (!standard_input) ::close(fd);
+        bytes.clear();
+        reason = std::move(why);
+        return false;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return fail("a directory, not a data file");
+    if (source == TableSource::regular_file && !S_ISREG(info.st_mode)) return fail("not a regular file");
+    const std::string too_large = "larger than " + std::to_string(largest_table_file >> 20) + " MiB";
+    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > largest_table_file) return fail(too_large);
+    if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::strerror(errno));
+        }
+        if (got == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(got) > largest_table_file) return fail(too_large);
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (!standard_input) ::close(fd);
+    return true;
 }
 
 }  // namespace obrobka

@@ -52,4 +52,18 @@ bool read_table(std::string_view text, Table& table, TableFault& fault);
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);
 
+// The largest data file taken: far more than 32767 pairs need.
+inline constexpr std::size_t largest_table_file = std::size_t{16} << 20;
+
+// Which files a data file may be.
+enum class TableSource {
+    regular_file,  // a file dropped on the window
+    any_stream,    // a name on the command line: also a pipe, and "-" for standard input
+};
+
+// The bytes of a data file, read whole. False, with a one-line reason, when
+// it cannot be opened or read, is a directory (or with regular_file anything
+// but a regular file), or holds more than largest_table_file bytes.
+bool load_table_file(const std::string& name, TableSource source, std::string& bytes, std::string& reason);
+
 }  // namespace obrobka

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "screen/picture.h"
 #include "screen/ramka.h"
 #include "screen/scaler.h"
+#include "shell/batch_report.h"
 
 namespace obrobka {
 namespace {
@@ -146,6 +148,41 @@ void BM_write_report(benchmark::State& state) {
     per_item(state, largest_count, "pair");
 }
 BENCHMARK(BM_write_report)->Unit(benchmark::kMillisecond);
+
+// obrobka --report of a data file of 32767 pairs (tab-separated, a header,
+// decimal commas, six decimals a value): the file read as a table, the
+// report formed and appended, written through to the disk.
+void BM_report_command(benchmark::State& state) {
+    const Pass& pass = largest_pass();
+    const ScratchDirectory scratch;
+    {
+        std::string text = "x\ty\r\n";
+        char line[64];
+        for (int i = 0; i < largest_count; ++i) {
+            std::snprintf(line, sizeof line, "%.6f\t%.6f\r\n", static_cast<double>(pass.x[i]),
+                          static_cast<double>(pass.y[i]));
+            text += line;
+        }
+        std::replace(text.begin(), text.end(), '.', ',');
+        std::FILE* file = std::fopen("pairs.tsv", "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    std::FILE* out = std::fopen("/dev/null", "w");
+    const std::vector<std::string> names = {"pairs.tsv"};
+    for (auto _ : state) {
+        if (report_files(names, out, stderr) != 0) {
+            state.SkipWithError("the report was not appended");
+            break;
+        }
+        state.PauseTiming();
+        std::remove(results_file_name);
+        state.ResumeTiming();
+    }
+    std::fclose(out);
+    per_item(state, largest_count, "pair");
+}
+BENCHMARK(BM_report_command)->Unit(benchmark::kMillisecond);
 
 // A 640x480 BMP of 4 bits per pixel: every colour in bands, as the welcome
 // picture is laid out on disk (rows from the bottom up, each 320 bytes).

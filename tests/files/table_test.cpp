@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "files/scratch_dir.h"
 #include "files/table.h"
 #include "processing/pass_fixture.h"
 
@@ -196,6 +199,35 @@ TEST_F(PassTest, FileRefusesWhatDataEntryRefuses) {
         TableFault fault;
         EXPECT_FALSE(read_table("1 " + refused + "\n", table, fault));
         EXPECT_EQ(fault.column, 3);
+    }
+}
+
+}  // namespace
+}  // namespace obrobka::testing
+
+namespace obrobka::testing {
+namespace {
+
+TEST(TableFile, ReadsWholeAndRefusesWhatIsNoDataFile) {
+    const ScratchDir dir("table");
+    write_file("pairs.txt", "1 2\n");
+    std::string bytes, reason;
+    ASSERT_TRUE(load_table_file("pairs.txt", TableSource::regular_file, bytes, reason)) << reason;
+    EXPECT_EQ(bytes, "1 2\n");
+
+    // A pipe dropped on the window is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    EXPECT_FALSE(load_table_file("pipe", TableSource::regular_file, bytes, reason));
+    EXPECT_EQ(reason, "not a regular file");
+    EXPECT_TRUE(bytes.empty());
+
+    write_file("limit.txt", std::string(largest_table_file, '\n'));
+    EXPECT_TRUE(load_table_file("limit.txt", TableSource::regular_file, bytes, reason)) << reason;
+    write_file("over.txt", std::string(largest_table_file + 1, '\n'));
+    for (const TableSource source : {TableSource::regular_file, TableSource::any_stream}) {
+        EXPECT_FALSE(load_table_file("over.txt", source, bytes, reason));
+        EXPECT_EQ(reason, "larger than 16 MiB");
+        EXPECT_TRUE(bytes.empty());
     }
 }
 

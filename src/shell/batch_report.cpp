@@ -1,0 +1,62 @@
+#include "shell/batch_report.h"
+
+#include <cstdint>
+
+#include "files/names.h"
+#include "files/report.h"
+#include "files/table.h"
+#include "processing/correlation.h"
+#include "processing/processing.h"
+#include "processing/statistics.h"
+
+namespace obrobka {
+
+static_assert(largest_table == static_cast<std::size_t>(largest_count));
+
+std::string judgement_in_english(float r) {
+    static const char* const strengths[] = {"", "no", "weak", "medium", "strong", "absolute"};
+    static const char* const directions[] = {"", "direct", "inverse"};
+    const Strength strength = strength_of(r);
+    const Direction direction = direction_of(r);
+    if (strength == Strength::none && direction == Direction::none) return "no judgement";
+    std::string words = strengths[static_cast<int>(strength)];
+    if (direction != Direction::none) {
+        if (!words.empty()) words += ' ';
+        words += directions[static_cast<int>(direction)];
+    }
+    return words + " correlation";
+}
+
+int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+    for (const std::string& name : names) {
+        const std::string shown = name == "-" ? "standard input" : name;
+        std::string bytes;
+        std::string reason;
+        if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
+            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
+            return 1;
+        }
+        Table table;
+        TableFault fault;
+        if (!read_table(bytes, table, fault)) {
+            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
+            return 1;
+        }
+        const auto count = static_cast<std::int16_t>(table.x.size());
+        if (!append_report(table.x.data(), table.y.data(), count)) {
+            std::fprintf(err, "obrobka: %s: the report could not be appended to %s, which is left as it was\n",
+                         shown.c_str(), resolve_name(results_file_name).c_str());
+            return 1;
+        }
+        const float r = korel(table.x.data(), table.y.data(), count);
+        std::fprintf(out, "%s: %d %s, r = %s, %s\n", shown.c_str(), count, count == 1 ? "pair" : "pairs",
+                     result_text(r).c_str(), judgement_in_english(r).c_str());
+    }
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace obrobka

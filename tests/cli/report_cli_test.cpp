@@ -1,0 +1,156 @@
+// obrobka --report as a user runs it: the real program, without a display,
+// its exit status, its lines and messages, and the results file it leaves.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "files/report.h"
+#include "files/scratch_dir.h"
+
+namespace obrobka::testing {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string drain(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// Runs the program with the arguments, the input file as its standard input,
+// and an environment without a display.
+Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null") {
+    const std::string out_name = "program.out";
+    const std::string err_name = "program.err";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open(input, O_RDONLY);
+        const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(OBROBKA_PROGRAM));
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        char path[] = "PATH=/usr/bin:/bin";
+        char* environment[] = {path, nullptr};
+        ::alarm(30);
+        ::execve(OBROBKA_PROGRAM, argv.data(), environment);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = drain(::open(out_name.c_str(), O_RDONLY));
+    outcome.err = drain(::open(err_name.c_str(), O_RDONLY));
+    ::unlink(out_name.c_str());
+    ::unlink(err_name.c_str());
+    return outcome;
+}
+
+// The reports with each date line's time blanked: the program takes the
+// clock's time.
+std::string without_dates(std::string text) {
+    const std::string label = "     Data and time: ";
+    for (std::size_t at = 0; (at = text.find(label, at)) != std::string::npos;) {
+        at += label.size();
+        const std::size_t end = text.find("\r\n", at);
+        text.replace(at, end - at, "(date)");
+    }
+    return text;
+}
+
+std::string report_of(const std::vector<float>& x, const std::vector<float>& y) {
+    return without_dates(report_text(x.data(), y.data(), static_cast<std::int16_t>(x.size()), std::tm{}));
+}
+
+TEST(ReportCommand, ReportsEachFileInOrderWithoutADisplay) {
+    const ScratchDir dir("cli");
+    write_file("anna.csv", "height;weight\r\n162,5;55,2\r\n170;61,8\r\n175,5;70\r\n");
+    write_file("petro.txt", "1 9.5\n2 7\n3 8.25\n4 6\n");
+    write_file("stdin.tsv", "x\ty\n0,25\t-1\n0,5\t-3\n");
+    const Outcome run = run_program({"--report", "anna.csv", "-", "petro.txt"}, "stdin.tsv");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "anna.csv: 3 pairs, r = 0.988632, strong direct correlation\n"
+              "standard input: 2 pairs, r = -1.000000, absolute inverse correlation\n"
+              "petro.txt: 4 pairs, r = -0.786167, strong inverse correlation\n");
+    EXPECT_EQ(without_dates(read_whole_file("Obrob.txt")),
+              report_of({162.5f, 170, 175.5f}, {55.2f, 61.8f, 70}) + report_of({0.25f, 0.5f}, {-1, -3}) +
+                  report_of({1, 2, 3, 4}, {9.5f, 7, 8.25f, 6}));
+}
+
+TEST(ReportCommand, AWordOnLineSevenEndsTheRunAndAddsNothing) {
+    const ScratchDir dir("cli");
+    write_file("obrob.txt", "kept\r\n");
+    write_file("good.txt", "1 2\n2 3\n");
+    write_file("bad.txt", "x y\n1 2\n3 4\n5 6\n7 8\n9 10\n11 twelve\n");
+    Outcome run = run_program({"--report", "bad.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 4: \"twelve\" is not a number\n");
+    EXPECT_EQ(read_whole_file("obrob.txt"), "kept\r\n");
+
+    run = run_program({"--report", "good.txt", "bad.txt", "never-read.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "good.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 4: \"twelve\" is not a number\n");
+    EXPECT_EQ(without_dates(read_whole_file("obrob.txt")), "kept\r\n" + report_of({1, 2}, {2, 3}));
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt") && !std::filesystem::equivalent("Obrob.txt", "obrob.txt"))
+        << "the results file is found without regard to case";
+}
+
+TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
+    const ScratchDir dir("cli");
+    write_file("data.txt", "1 2\n3 4\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--report"}, "obrobka: --report needs at least one data file (obrobka --help)\n"},
+        {{"--report", "--"}, "obrobka: --report needs at least one data file (obrobka --help)\n"},
+        {{"--report", "data.txt", "-q"}, "obrobka: --report takes data files, not -q (obrobka --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = run_program(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.size();
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt")) << "a usage error reads no file";
+
+    // After "--" a name may begin with a dash.
+    write_file("-dash.txt", "1 2\n3 4\n");
+    const Outcome run = run_program({"--report", "--", "-dash.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "-dash.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+}
+
+TEST(ReportCommand, HelpDescribesIt) {
+    const ScratchDir dir("cli");
+    const Outcome run = run_program({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("obrobka --report FILE..."), std::string::npos);
+    EXPECT_NE(run.out.find("$ obrobka --report anna.csv petro.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace obrobka::testing
