@@ -8,7 +8,8 @@
 
 namespace obrobka {
 
-std::string resolve_name(const std::string& name) {
+std::string resolve_name(const std::string& asked) {
+    const std::string name = ::strcasecmp(asked.c_str(), results_file_name) == 0 ? results_file_name : asked;
     struct stat info {};
     if (::lstat(name.c_str(), &info) == 0) return name;
     DIR* dir = ::opendir(".");

@@ -6,10 +6,17 @@
 
 namespace obrobka {
 
+// The results file: appended to, shown and deleted under this name.
+inline constexpr const char* results_file_name = "Obrob.txt";
+
 // The name of the entry of the current directory that matches name without
 // regard to ASCII letter case, preferring an exact match, then the first in
 // byte order of names; name itself when no entry matches (so that a new
 // file gets the name as given).
+//
+// The results file is one file whatever spelling asks for it: any spelling
+// of its name resolves as results_file_name does, so that the viewer, the
+// copy and the delete always reach the same entry.
 std::string resolve_name(const std::string& name);
 
 }  // namespace obrobka

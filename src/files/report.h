@@ -7,9 +7,9 @@
 #include <ctime>
 #include <string>
 
-namespace obrobka {
+#include "files/names.h"
 
-inline constexpr const char* results_file_name = "Obrob.txt";
+namespace obrobka {
 
 // The time text: "Www Mmm dd hh:mm:ss yyyy\n", English names whatever the
 // locale, the day padded with a zero.
@@ -19,9 +19,13 @@ std::string date_text(const std::tm& when);
 std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when);
 
 // Appends bytes to the results file (found without regard to letter case,
-// created as Obrob.txt, never through a symbolic link). On any failure the
-// file is cut back to its old length, or removed when this call created it,
-// and false is returned.
+// created as Obrob.txt, never through a symbolic link). Every append holds an
+// exclusive lock (flock) on the file from before it reads the old length
+// until its data is synced or rolled back, and ending signals wait until
+// then. On any failure the file is cut back to its old length, or removed
+// when this call created it, but only when its length is still exactly the
+// old length plus what this call wrote: bytes another writer added are
+// never removed. False on any failure.
 bool append_to_results_file(const std::string& bytes);
 
 // Where write takes the time from; nullptr restores the system clock.
