@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include "files/append_faults.h"
 #include "files/files.h"
 #include "files/names.h"
 #include "processing/correlation.h"
 #include "processing/statistics.h"
 #include "screen/console.h"
+#include "screen/endings.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {
@@ -36,67 +40,113 @@ std::string dos_line_ends(const std::string& text) {
     return out;
 }
 
-// A size limit on the process must fail the write, not end the program.
-class IgnoreFileSizeSignal {
-public:
-    IgnoreFileSizeSignal() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        saved_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+// Writes all the bytes; written counts those that went in, a failure or not.
+bool write_all(int fd, const std::string& bytes, std::size_t& written) {
+    written = 0;
+    std::size_t allowed = bytes.size();
+    if (append_fault != nullptr) {
+        const int limit = append_fault(AppendStep::write);
+        if (limit >= 0) allowed = std::min(allowed, static_cast<std::size_t>(limit));
     }
-    ~IgnoreFileSizeSignal() {
-        if (saved_) ::sigaction(SIGXFSZ, &previous_, nullptr);
-    }
-    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-
-private:
-    struct sigaction previous_ {};
-    bool saved_ = false;
-};
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
+    while (written < allowed) {
+        const ssize_t done = ::write(fd, bytes.data() + written, allowed - written);
+        if (done < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (written == 0) return false;
-        done += static_cast<std::size_t>(written);
+        if (done == 0) return false;
+        written += static_cast<std::size_t>(done);
+    }
+    if (allowed < bytes.size()) {
+        errno = ENOSPC;
+        return false;
     }
     return true;
 }
 
 constexpr int open_flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-// Opens the file for appending, creating it when it does not exist.
+// Opens the file for appending, creating it when it does not exist. A file
+// that appears between the look and the creation (another instance's first
+// copy) is opened and appended to.
 int open_results(const std::string& name, bool& created) {
     created = false;
-    int fd = ::open(name.c_str(), open_flags);
-    if (fd < 0 && errno == ENOENT) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(name.c_str(), open_flags);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        if (append_fault != nullptr) append_fault(AppendStep::before_create);
         fd = ::open(name.c_str(), open_flags | O_CREAT | O_EXCL, 0644);
-        created = fd >= 0;
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
     }
-    return fd;
+    return -1;
 }
 
-// Undoes a failed append whose descriptor is already closed: the same file,
-// reopened, is cut back.
-void cut_back_closed(const std::string& name, const struct stat& file, off_t length, bool created) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat now_info {};
-    if (::fstat(fd, &now_info) == 0 && now_info.st_dev == file.st_dev && now_info.st_ino == file.st_ino) {
-        if (created) {
-            ::unlink(name.c_str());
-        } else if (::ftruncate(fd, length) != 0) {
-            // Nothing more can be done; the caller reports the failure.
-        }
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True while name is still the entry of the open file: another append may
+// have removed the file it created between this one's open and its lock.
+bool still_named(int fd, const std::string& name) {
+    struct stat open_info {};
+    struct stat named_info {};
+    return ::fstat(fd, &open_info) == 0 && open_info.st_nlink > 0 &&
+           ::lstat(name.c_str(), &named_info) == 0 && same_file(open_info, named_info);
+}
+
+// Takes the exclusive lock that every append holds from before it reads the
+// old length until its data is synced or rolled back. While another append
+// holds it, the wait is given up for an ending signal: nothing is written yet.
+bool lock_results(int fd) {
+    bool told = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (!told && append_fault != nullptr) append_fault(AppendStep::lock_busy);
+        told = true;
+        if (FileWriting::ending_waits()) return false;
+        const timespec pause{0, 2'000'000};
+        ::nanosleep(&pause, nullptr);
     }
-    ::close(fd);
+}
+
+// Undoes a failed append while the lock is held: only when the file is still
+// exactly the old length plus what this append wrote. Anything else means
+// another writer has appended since (one that takes no lock), and then
+// nothing is removed.
+void roll_back(int fd, const std::string& name, off_t old_length, std::size_t written, bool created) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size != old_length + static_cast<off_t>(written)) return;
+    if (created && old_length == 0) {
+        struct stat named {};
+        if (::lstat(name.c_str(), &named) == 0 && same_file(info, named) && ::unlink(name.c_str()) == 0) return;
+    }
+    if (::ftruncate(fd, old_length) != 0) {
+        // The failure is reported all the same.
+    }
+}
+
+// An open, locked results file, or none.
+struct LockedFile {
+    int fd = -1;
+    bool created = false;
+};
+
+LockedFile open_locked(const std::string& name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        LockedFile file;
+        file.fd = open_results(name, file.created);
+        if (file.fd < 0) return {};
+        if (!lock_results(file.fd)) {
+            ::close(file.fd);
+            return {};
+        }
+        if (still_named(file.fd, name)) return file;
+        ::close(file.fd);
+    }
+    return {};
 }
 
 }  // namespace
@@ -149,35 +199,37 @@ std::string report_text(const float* x, const float* y, std::int16_t q, const st
 }
 
 bool append_to_results_file(const std::string& bytes) {
+    // From the open to the close the endings wait: the file is left whole
+    // or as it was.
+    const FileWriting guard;
     const std::string name = resolve_name(results_file_name);
-    bool created = false;
-    const int fd = open_results(name, created);
+    const LockedFile file = open_locked(name);
+    if (file.fd < 0) return false;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file.fd);
+        return false;
+    }
+    const off_t length = info.st_size;
+    if (append_fault != nullptr) append_fault(AppendStep::length_read);
+    std::size_t written = 0;
+    if (!write_all(file.fd, bytes, written) || ::fsync(file.fd) != 0) {
+        roll_back(file.fd, name, length, written, file.created);
+        ::close(file.fd);
+        return false;
+    }
+    // The close gives up the lock. One that fails (a network file system's
+    // late error) fails the copy: the same file, reopened and locked again,
+    // is rolled back under the same rule.
+    if (::close(file.fd) == 0) return true;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat file {};
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        ::close(fd);
-        return false;
+    struct stat again {};
+    if (lock_results(fd) && ::fstat(fd, &again) == 0 && same_file(again, info)) {
+        roll_back(fd, name, length, bytes.size(), file.created);
     }
-    const off_t length = file.st_size;
-    bool written = false;
-    {
-        const IgnoreFileSizeSignal guard;
-        written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    }
-    if (!written) {
-        if (created) {
-            ::unlink(name.c_str());
-        } else if (::ftruncate(fd, length) != 0) {
-            // The failure is reported all the same.
-        }
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        cut_back_closed(name, file, length, created);
-        return false;
-    }
-    return true;
+    ::close(fd);
+    return false;
 }
 
 bool delete_results_file() {
@@ -192,7 +244,13 @@ bool append_report(const float* x, const float* y, std::int16_t q) {
     const std::time_t time = now();
     std::tm when {};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
-    return append_to_results_file(report_text(x, y, q, when));
+    // A report that cannot be formed for want of memory fails like a write
+    // that fails, with the file unchanged.
+    try {
+        return append_to_results_file(report_text(x, y, q, when));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool write_report(const float* x, const float* y, std::int16_t q) {

@@ -1,0 +1,39 @@
+#pragma once
+// The endings of the process by signal.
+//
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM all end the
+// program at once with status 0, wherever it is: at a key wait, in start-up,
+// in a connect to a display that never answers, in a long paste. The one
+// exception is a file being written: while a FileWriting guard stands, the
+// signals are held, and the first of them ends the program only when the
+// guard goes, with the file whole or as it was. SIGPIPE is ignored, so that a
+// closed pipe is a write error, not an ending.
+//
+// A terminal put into raw mode for a key is put back by every ending.
+
+#include <termios.h>
+
+namespace obrobka {
+
+// Installs the handlers. Called once, before anything is opened.
+void catch_ending_signals();
+
+// While one stands, the ending signals wait, and the file-size signal is
+// ignored, so that a size limit fails the write instead of ending the
+// program. Guards nest.
+class FileWriting {
+public:
+    FileWriting();
+    ~FileWriting();
+    FileWriting(const FileWriting&) = delete;
+    FileWriting& operator=(const FileWriting&) = delete;
+
+    // True when an ending signal has come and waits for the guard to go.
+    static bool ending_waits();
+};
+
+// The terminal settings an ending puts back, while the terminal is raw;
+// nullptr when it is as it was.
+void set_terminal_to_restore(const termios* saved);
+
+}  // namespace obrobka

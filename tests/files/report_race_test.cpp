@@ -1,0 +1,195 @@
+// The results file under other writers and signals: two instances copying at
+// once, a writer that takes no lock, a file created meanwhile, and an ending
+// signal in the middle of a copy. Each order of events is made certain with
+// the append's fault hook, which this test binary alone defines: a hook
+// blocks one process at a chosen step until the test lets it go, or makes its
+// write fail part of the way through.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "files/append_faults.h"
+#include "files/report.h"
+#include "scratch_dir.h"
+#include "screen/endings.h"
+
+namespace obrobka {
+
+namespace {
+std::function<int(AppendStep)> fault_hook;
+}  // namespace
+
+int append_fault(AppendStep step) { return fault_hook ? fault_hook(step) : -1; }
+
+namespace testing {
+namespace {
+
+// Two reports of different lengths, larger than a pipe's buffer would hide.
+const std::string report_a = "\r\nthe report of A\r\n" + std::string(70000, 'a') + "\r\n";
+const std::string report_b = "\r\nthe report of B\r\n" + std::string(50000, 'b') + "\r\n";
+
+class Channel {
+public:
+    Channel() { EXPECT_EQ(::pipe2(ends_, O_CLOEXEC), 0); }
+    ~Channel() {
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+    void send(char c) const { (void)!::write(ends_[1], &c, 1); }
+    // The next byte, or 0 when none comes within the time.
+    char receive(int timeout_ms = 30000) const {
+        pollfd ready{ends_[0], POLLIN, 0};
+        if (::poll(&ready, 1, timeout_ms) != 1) return 0;
+        char c = 0;
+        return ::read(ends_[0], &c, 1) == 1 ? c : 0;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+// Runs the append in a child process: exit 0 appended, 1 refused.
+pid_t append_in_child(const std::string& bytes, std::function<int(AppendStep)> hook, const Channel* done = nullptr) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        fault_hook = std::move(hook);
+        const bool appended = append_to_results_file(bytes);
+        if (done != nullptr) done->send('d');
+        ::_exit(appended ? 0 : 1);
+    }
+    return child;
+}
+
+int exit_status(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A copies first and stops with the lock held and the old length read; B
+// then copies. Only once B is waiting for the lock (or, without one, has
+// finished) does A go on, to fail half-way through its write and roll back.
+// B's report, shown to its user as copied, must be in the file.
+TEST(ReportRace, AFailingCopyNeverRemovesAnotherInstancesReport) {
+    const struct {
+        const char* name;
+        bool existing;
+    } cases[] = {{"an existing file", true}, {"a file A creates", false}};
+    for (const auto& c : cases) {
+        const ScratchDir dir("race");
+        const std::string old = c.existing ? "\r\nolder\r\n" : "";
+        if (c.existing) write_file("Obrob.txt", old);
+        const Channel a_paused, a_go, b_state;
+        const pid_t a = append_in_child(report_a, [&](AppendStep step) {
+            if (step == AppendStep::length_read) {
+                a_paused.send('p');
+                a_go.receive();
+            }
+            return step == AppendStep::write ? static_cast<int>(report_a.size() / 2) : -1;
+        });
+        ASSERT_EQ(a_paused.receive(), 'p') << c.name;
+        const pid_t b = append_in_child(
+            report_b,
+            [&](AppendStep step) {
+                if (step == AppendStep::lock_busy) b_state.send('w');
+                return -1;
+            },
+            &b_state);
+        const char b_first = b_state.receive();
+        a_go.send('g');
+        EXPECT_EQ(exit_status(a), 1) << c.name << ": A's copy fails";
+        EXPECT_EQ(exit_status(b), 0) << c.name << ": B's copy succeeds";
+        EXPECT_EQ(b_first, 'w') << c.name << ": B waits for A's lock";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), old + report_b) << c.name;
+    }
+}
+
+// A writer that takes no lock appends while a copy fails: its lines stay,
+// and so does the part of the report that went in after them.
+TEST(ReportRace, AWriterWithoutTheLockKeepsItsLines) {
+    const std::string foreign = "a line from elsewhere\r\n";
+    for (const bool existing : {true, false}) {
+        const ScratchDir dir("foreign");
+        const std::string old = existing ? "\r\nolder\r\n" : "";
+        if (existing) write_file("Obrob.txt", old);
+        fault_hook = [&](AppendStep step) {
+            if (step != AppendStep::write) return -1;
+            const int other = ::open("Obrob.txt", O_WRONLY | O_APPEND | O_CLOEXEC);
+            EXPECT_GE(other, 0);
+            EXPECT_EQ(::write(other, foreign.data(), foreign.size()), static_cast<ssize_t>(foreign.size()));
+            ::close(other);
+            return 1000;
+        };
+        EXPECT_FALSE(append_to_results_file(report_a));
+        fault_hook = nullptr;
+        EXPECT_EQ(read_whole_file("Obrob.txt"), old + foreign + report_a.substr(0, 1000))
+            << (existing ? "existing file" : "new file");
+    }
+}
+
+// The rollback of a lone failing copy still leaves the file as it was.
+TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
+    for (const bool existing : {true, false}) {
+        const ScratchDir dir("lone");
+        if (existing) write_file("Obrob.txt", "\r\nolder\r\n");
+        fault_hook = [](AppendStep step) { return step == AppendStep::write ? 1000 : -1; };
+        EXPECT_FALSE(append_to_results_file(report_a));
+        fault_hook = nullptr;
+        EXPECT_EQ(std::filesystem::exists("Obrob.txt"), existing);
+        if (existing) {
+            EXPECT_EQ(read_whole_file("Obrob.txt"), "\r\nolder\r\n");
+        }
+    }
+}
+
+// Two first copies at once: the file the other made between this one's look
+// and its creation is appended to.
+TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
+    const ScratchDir dir("created");
+    fault_hook = [](AppendStep step) {
+        if (step == AppendStep::before_create) write_file("Obrob.txt", "\r\nthe other's report\r\n");
+        return -1;
+    };
+    EXPECT_TRUE(append_to_results_file(report_b));
+    fault_hook = nullptr;
+    EXPECT_EQ(read_whole_file("Obrob.txt"), "\r\nthe other's report\r\n" + report_b);
+}
+
+// An ending signal that comes while the report is written ends the program
+// with status 0 once the report is whole, not before.
+TEST(ReportRace, AnEndingSignalWaitsForTheWholeReport) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        const ScratchDir dir("signal");
+        write_file("Obrob.txt", "\r\nolder\r\n");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            catch_ending_signals();
+            fault_hook = [signal](AppendStep step) {
+                if (step == AppendStep::length_read) ::kill(::getpid(), signal);
+                return -1;
+            };
+            append_to_results_file(report_a);
+            ::_exit(3);  // the signal did not end the program
+        }
+        EXPECT_EQ(exit_status(child), 0) << strsignal(signal);
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "\r\nolder\r\n" + report_a) << strsignal(signal);
+    }
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace obrobka
