@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "screen/console.h"
@@ -105,7 +106,13 @@ Canvas& canvas() { return the_canvas; }
 
 void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
     std::string reason;
-    const bool opened = host().open_graphics(reason);
+    bool opened = false;
+    try {
+        opened = host().open_graphics(reason);
+    } catch (const std::bad_alloc& error) {
+        // Too little memory for the window: the allocator's reason.
+        reason = std::string("out of memory (") + error.what() + ")";
+    }
     the_canvas = Canvas{.open = opened,
                         .result = opened ? gr_ok : gr_not_detected,
                         .settings = CanvasSettings{},

@@ -1,0 +1,100 @@
+// Out of memory is a message, never a crash: a report that cannot be formed
+// fails the copy with the file unchanged, and a window that cannot be had
+// gives the graphics failure message and status 1.
+//
+// In this test binary, the next allocation through operator new of at least
+// refuse_from bytes fails, once, when a test asks for it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "processing/pass_fixture.h"
+#include "screen/keyboard.h"
+
+// The replacements pair malloc with free; the compiler, seeing new inlined
+// into delete's callers, would take them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<std::size_t> refuse_from{std::numeric_limits<std::size_t>::max()};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size >= refuse_from.load(std::memory_order_relaxed)) {
+        refuse_from = std::numeric_limits<std::size_t>::max();
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace obrobka::testing {
+namespace {
+
+// Refuses the next large allocation within the life of the object.
+class LargeAllocationFails {
+public:
+    explicit LargeAllocationFails(std::size_t bytes) { refuse_from = bytes; }
+    ~LargeAllocationFails() { refuse_from = std::numeric_limits<std::size_t>::max(); }
+    LargeAllocationFails(const LargeAllocationFails&) = delete;
+    LargeAllocationFails& operator=(const LargeAllocationFails&) = delete;
+};
+
+using MemoryTest = PassTest;
+
+TEST_F(MemoryTest, AReportThatCannotBeFormedFailsTheCopyAndLeavesTheFile) {
+    const std::vector<float> xs(3000, 1.5f), ys(3000, 2.5f);
+    const std::string old = "\r\nolder\r\n";
+    std::ofstream("Obrob.txt", std::ios::binary) << old;
+    ScriptHost host;
+    host.key('a');
+    bool appended = true;
+    {
+        const LargeAllocationFails refusal(64 * 1024);
+        run_with(host, [&] { appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size())); });
+    }
+    EXPECT_FALSE(appended);
+    ASSERT_EQ(host.snapshots.size(), 1u) << "the failure message waits for one key";
+    EXPECT_EQ(row_text(host.snapshots[0].console, 2).substr(0, 30), " Error- file is not found!!!!!");
+    EXPECT_EQ(file_bytes("Obrob.txt"), old);
+}
+
+// A host whose window cannot be had for want of memory.
+class NoMemoryForAWindow final : public Host {
+public:
+    bool open_graphics(std::string&) override { throw std::bad_alloc(); }
+    void wait_for_key() override {
+        message = row_text(console(), 1) + row_text(console(), 2);
+        push_key(' ');
+    }
+    [[noreturn]] void end_program(int status) override { throw ProgramEnded{status}; }
+    std::string message;
+};
+
+TEST_F(MemoryTest, AWindowWithoutMemoryGivesTheGraphicsFailureAndStatusOne) {
+    NoMemoryForAWindow window;
+    set_host(&window);
+    int status = -1;
+    try {
+        video();
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    set_host(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(window.message.find("Graphics hardware not detected: out of memory (std::bad_alloc)"), std::string::npos)
+        << window.message;
+}
+
+}  // namespace
+}  // namespace obrobka::testing
