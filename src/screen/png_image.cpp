@@ -24,7 +24,7 @@ struct FileCloser {
 
 }  // namespace
 
-bool write_png(const std::string& path, const Picture& picture, std::string& error, bool exclusive) {
+bool write_png(const std::string& path, const Picture& picture, std::string& error, bool exclusive, bool synced) {
     // O_EXCL so that a screenshot never replaces a file that appeared meanwhile.
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     const int fd = ::open(path.c_str(), flags, 0644);
@@ -73,6 +73,11 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     closer.file = nullptr;
+    if (synced && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
+        error = path + ": " + std::strerror(errno);
+        std::fclose(file);
+        return false;
+    }
     if (std::fclose(file) != 0) {
         error = path + ": " + std::strerror(errno);
         return false;

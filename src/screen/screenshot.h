@@ -2,7 +2,9 @@
 // Screenshots: the picture as the program drew it (640x480 for graphics,
 // the 80x25 text screen at 640x400), as an indexed PNG in the current
 // directory, named by the local date and time. An existing file is never
-// written over: the name takes a suffix instead.
+// written over: the name takes a suffix instead. A shot is whole or absent:
+// it is written under a hidden name in the same directory, synced, and only
+// then given its name; on any failure nothing is left.
 
 #include <ctime>
 #include <string>

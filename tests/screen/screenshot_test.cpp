@@ -1,5 +1,6 @@
 #include "screen/screenshot.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -133,6 +134,26 @@ TEST_F(ScreenshotTest, AnUnwritableDirectoryGivesAReason) {
     std::string error;
     EXPECT_EQ(save_screenshot(shown, when, error, (directory / "missing").string()), "");
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// A disk too full for the whole PNG (here a file-size limit, which fails
+// the write the same way): no file at all, not an empty or cut-off one.
+TEST_F(ScreenshotTest, AShotThatDoesNotFitLeavesNoFile) {
+    draw_every_colour();
+    const Picture shown = current_picture();
+    for (const rlim_t room : {rlim_t{0}, rlim_t{100}, rlim_t{2000}}) {
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit lowered = saved;
+        lowered.rlim_cur = room;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        std::string error;
+        const std::string name = save_screenshot(shown, when, error, directory.string());
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(name, "") << room << " bytes of room";
+        EXPECT_FALSE(error.empty()) << room << " bytes of room";
+        EXPECT_TRUE(fs::is_empty(directory)) << room << " bytes of room: a file was left";
+    }
 }
 
 }  // namespace
