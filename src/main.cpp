@@ -1,10 +1,16 @@
 // The program: the shell's run behind the desktop window.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "screen/endings.h"
 #include "screen/host.h"
 #include "screen/window_sdl.h"
 #include "shell/batch_report.h"
@@ -74,24 +80,58 @@ int report(int argc, char** argv, int first) {
     return obrobka::report_files(names, stdout, stderr);
 }
 
+// A closed descriptor 0, 1 or 2 is opened on /dev/null before anything else
+// opens a file: else the next file opened (the display's connection) would
+// take its number, and a message meant for standard error would go into it.
+void open_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0) ::_exit(1);
+        if (null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+// Standard output closed and checked, as a shell pipeline expects: text that
+// could not be written is an error, not a success.
+int close_standard_output() {
+    const bool failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 || failed) {
+        std::fprintf(stderr, "obrobka: write error: %s\n", failed ? "output lost" : std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    open_closed_standard_descriptors();
+    obrobka::catch_ending_signals();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(help_text, stdout);
-            return 0;
+            return close_standard_output();
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("obrobka %s\n", OBROBKA_VERSION);
-            return 0;
+            return close_standard_output();
         }
     }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0) return report(argc, argv, i + 1);
+    try {
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--report") == 0) return report(argc, argv, i + 1);
+        }
+        obrobka::use_window();
+        obrobka::main();
+    } catch (const std::bad_alloc& error) {
+        // What could not be had is told; nothing of the user's is open.
+        std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());
+        return 1;
     }
-    obrobka::use_window();
-    obrobka::main();
     // The normal end of the run has status 0.
     obrobka::host().end_program(0);
 }
