@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/endings.h"
+#include "screen/end_signals.h"
 #include "screen/host.h"
 #include "screen/window_sdl.h"
 #include "shell/batch_report.h"
@@ -110,7 +110,7 @@ int close_standard_output() {
 
 int main(int argc, char** argv) {
     open_closed_standard_descriptors();
-    obrobka::catch_ending_signals();
+    obrobka::catch_end_signals();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(help_text, stdout);

@@ -18,7 +18,7 @@
 #include "processing/correlation.h"
 #include "processing/statistics.h"
 #include "screen/console.h"
-#include "screen/endings.h"
+#include "screen/end_signals.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {

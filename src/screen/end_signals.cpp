@@ -1,8 +1,8 @@
 #include "screen/end_signals.h"
 
+#include <atomic>
 #include <csignal>
-
-#include <signal.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "screen/terminal.h"
@@ -11,33 +11,80 @@ namespace obrobka {
 
 namespace {
 
-volatile std::sig_atomic_t in_key_wait = 0;
-volatile std::sig_atomic_t end_noted = 0;
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
-extern "C" void on_end_signal(int) {
-    if (in_key_wait != 0) {
-        restore_terminal();
-        _exit(0);
-    }
-    end_noted = 1;
+// Guards standing, and the file-size action they replaced. The guard holds
+// the signals in its own thread; one that reaches another thread (a library's
+// helper thread) finds writing set and leaves the ending to the guard.
+int guards = 0;
+std::atomic<int> writing{0};
+std::atomic<int> ending_came{0};
+struct sigaction size_action_before {};
+sigset_t mask_before{};
+
+sigset_t ending_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : ending_signals) sigaddset(&set, signal);
+    return set;
+}
+
+void end_now() {
+    restore_terminal();
+    _exit(0);
+}
+
+extern "C" void on_ending_signal(int) {
+    ending_came.store(1);
+    if (writing.load() == 0) end_now();
 }
 
 }  // namespace
 
 void catch_end_signals() {
-    struct sigaction action{};
-    action.sa_handler = on_end_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    // One ending at a time: a second signal waits for the first's exit.
+    action.sa_mask = ending_set();
+    for (const int signal : ending_signals) sigaction(signal, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    // A mask inherited from the parent must not hold the endings for good.
+    const sigset_t set = ending_set();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool end_requested() { return end_noted != 0; }
+FileWriting::FileWriting() {
+    if (guards++ > 0) return;
+    const sigset_t set = ending_set();
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before);
+    writing.store(1);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &size_action_before);
+}
 
-KeyWait::KeyWait() { in_key_wait = 1; }
-KeyWait::~KeyWait() { in_key_wait = 0; }
+FileWriting::~FileWriting() {
+    if (--guards > 0) return;
+    sigaction(SIGXFSZ, &size_action_before, nullptr);
+    writing.store(0);
+    if (ending_came.load() != 0) end_now();
+    // A signal that came meanwhile is delivered here.
+    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+}
 
-WritingInKeyWait::WritingInKeyWait() { in_key_wait = 0; }
-WritingInKeyWait::~WritingInKeyWait() { in_key_wait = 1; }
+bool FileWriting::ending_waits() {
+    if (ending_came.load() != 0) return true;
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0) return false;
+    for (const int signal : ending_signals) {
+        if (sigismember(&pending, signal) == 1) return true;
+    }
+    return false;
+}
 
 }  // namespace obrobka

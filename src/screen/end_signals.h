@@ -1,34 +1,32 @@
 #pragma once
-// The run's ending by signal: SIGINT and SIGTERM end it with status 0. At a
-// key wait no file is open for writing, so the end comes at once (with the
-// terminal put back); elsewhere (a report being appended) it is only
-// noted, and comes at the next key wait.
+// The run's ending by signal.
+//
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM all end the
+// run at once with status 0, wherever it is: at a key wait, in start-up, in
+// a connect to a display that never answers, in a long paste. The one
+// exception is a file being written: while a FileWriting guard stands, the
+// signals are held, and the first of them ends the run only when the guard
+// goes, with the file whole or as it was. SIGPIPE is ignored, so that a
+// closed pipe is a write error, not an ending. Every ending puts back a
+// terminal held raw for a key (terminal.h).
 
 namespace obrobka {
 
-// Installs the handlers.
+// Installs the handlers. Called once, before anything is opened.
 void catch_end_signals();
 
-// True once an ending signal came outside a key wait.
-bool end_requested();
-
-// Marks a key wait for the life of the object.
-class KeyWait {
+// While one stands, the ending signals wait, and the file-size signal is
+// ignored, so that a size limit fails the write instead of ending the run.
+// Guards nest.
+class FileWriting {
 public:
-    KeyWait();
-    ~KeyWait();
-    KeyWait(const KeyWait&) = delete;
-    KeyWait& operator=(const KeyWait&) = delete;
-};
+    FileWriting();
+    ~FileWriting();
+    FileWriting(const FileWriting&) = delete;
+    FileWriting& operator=(const FileWriting&) = delete;
 
-// Within a key wait, a stretch that writes a file (a screenshot): an ending
-// signal waits until it is over.
-class WritingInKeyWait {
-public:
-    WritingInKeyWait();
-    ~WritingInKeyWait();
-    WritingInKeyWait(const WritingInKeyWait&) = delete;
-    WritingInKeyWait& operator=(const WritingInKeyWait&) = delete;
+    // True when an ending signal has come and waits for the guard to go.
+    static bool ending_waits();
 };
 
 }  // namespace obrobka

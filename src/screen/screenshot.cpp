@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/endings.h"
+#include "screen/end_signals.h"
 #include "screen/png_image.h"
 
 namespace obrobka {

@@ -18,7 +18,6 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
-#include "screen/end_signals.h"
 #include "screen/frames.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
@@ -182,7 +181,6 @@ class WindowHost final : public Host {
 public:
     WindowHost() {
         trace_.open(std::getenv("OBROBKA_TRACE"));
-        catch_end_signals();
     }
 
     bool open_graphics(std::string& reason) override {
@@ -197,8 +195,6 @@ public:
     }
 
     void wait_for_key() override {
-        const KeyWait marked;
-        if (end_requested()) end_program(0);
         if (window_ == nullptr) {
             wait_without_window();
             return;
@@ -236,7 +232,7 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Waiting for a key at the menu is no reason to keep the desktop awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        // SIGINT and SIGTERM are the program's own (catch_end_signals).
+        // The ending signals are the program's own (catch_end_signals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         sdl_started_ = true;
@@ -442,13 +438,10 @@ private:
     // The picture as drawn, in the current directory; the screen does not
     // change, and a failure is told on standard error only.
     void screenshot() {
-        {
-            const WritingInKeyWait writing;
-            std::string error;
-            const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
-            if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
-        }
-        if (end_requested()) end_program(0);
+        // The save holds the ending signals until the file is whole or gone.
+        std::string error;
+        const std::string name = save_screenshot(current_picture(), std::time(nullptr), error);
+        if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
     }
 
     void toggle_fullscreen() {

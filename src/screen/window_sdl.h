@@ -17,8 +17,8 @@
 // without an event; a picture is drawn and sent only in the rows that
 // changed.
 //
-// The close button ends the run with status 0, and so do SIGINT and SIGTERM
-// (end_signals.h). Without a window, standard output and the terminal stand
+// The close button ends the run with status 0, and so do the ending signals
+// (end_signals.h), which the program installs before the window opens. Without a window, standard output and the terminal stand
 // in for the screen and keyboard (text_screen.h).
 //
 // The environment: OBROBKA_SCALE=N, the starting scale; OBROBKA_TRACE=FILE,

@@ -20,7 +20,7 @@
 #include "files/append_faults.h"
 #include "files/report.h"
 #include "scratch_dir.h"
-#include "screen/endings.h"
+#include "screen/end_signals.h"
 
 namespace obrobka {
 
@@ -177,7 +177,7 @@ TEST(ReportRace, AnEndingSignalWaitsForTheWholeReport) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
-            catch_ending_signals();
+            catch_end_signals();
             fault_hook = [signal](AppendStep step) {
                 if (step == AppendStep::length_read) ::kill(::getpid(), signal);
                 return -1;

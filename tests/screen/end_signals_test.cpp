@@ -11,38 +11,48 @@ namespace {
 // Each case runs in a child process of its own: the handlers are the
 // process's.
 
-TEST(EndSignals, AtAKeyWaitTheRunEndsAtOnceWithZero) {
-    EXPECT_EXIT(
-        {
-            catch_end_signals();
-            const KeyWait waiting;
-            std::raise(SIGTERM);
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
-TEST(EndSignals, ElsewhereTheEndIsOnlyNoted) {
-    EXPECT_EXIT(
-        {
-            catch_end_signals();
-            if (end_requested()) std::exit(4);
-            std::raise(SIGINT);
-            std::exit(end_requested() ? 7 : 5);
-        },
-        ::testing::ExitedWithCode(7), "");
-}
-
-TEST(EndSignals, WritingAFileInAKeyWaitHoldsTheEndBack) {
-    EXPECT_EXIT(
-        {
-            catch_end_signals();
-            const KeyWait waiting;
+TEST(EndSignals, EveryEndingSignalEndsTheRunAtOnceWithZero) {
+    for (const int signal : ending_signals) {
+        EXPECT_EXIT(
             {
-                const WritingInKeyWait writing;
-                std::raise(SIGTERM);
-            }
-            std::exit(end_requested() ? 7 : 5);
+                catch_end_signals();
+                std::raise(signal);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << strsignal(signal);
+    }
+}
+
+TEST(EndSignals, WritingAFileHoldsTheEndUntilTheGuardGoes) {
+    for (const int signal : ending_signals) {
+        EXPECT_EXIT(
+            {
+                catch_end_signals();
+                {
+                    const FileWriting writing;
+                    std::raise(signal);
+                    if (!FileWriting::ending_waits()) std::exit(4);
+                    {
+                        const FileWriting nested;
+                    }
+                    std::raise(SIGXFSZ);  // ignored while the file is written
+                }
+                std::exit(5);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << strsignal(signal);
+    }
+}
+
+TEST(EndSignals, APipeWithoutReaderIsNoEnding) {
+    EXPECT_EXIT(
+        {
+            catch_end_signals();
+            std::raise(SIGPIPE);
+            std::exit(7);
         },
         ::testing::ExitedWithCode(7), "");
 }
