@@ -2,11 +2,12 @@
 // The keys of the PC keyboard that the window reports by name, and the codes
 // getch delivers for them.
 //
-// Printing characters are not in this table: they come from the window's
-// text input, so that every keyboard layout works, and become code page 866
-// codes there. The table holds only keys whose text is a control character
-// or nothing at all, and text input never reports those. So each press (or
-// repeat) of a key yields its codes exactly once, from one of the two paths.
+// Printing characters come from the window's text input, so that every
+// keyboard layout works, and become code page 866 codes there. The table
+// holds the codes of keys whose text is a control character or nothing, and
+// of the typing keys while Ctrl or Alt is held, when the window's text is not
+// passed on (types_text). So each press (or repeat) of a key yields its codes
+// exactly once, from one of the two paths.
 
 #include <array>
 #include <cstdint>
@@ -28,14 +29,20 @@ enum class Key {
     letter_h, letter_i, letter_j, letter_k, letter_l, letter_m, letter_n,
     letter_o, letter_p, letter_q, letter_r, letter_s, letter_t, letter_u,
     letter_v, letter_w, letter_x, letter_y, letter_z,
+    digit_0, digit_1, digit_2, digit_3, digit_4,
+    digit_5, digit_6, digit_7, digit_8, digit_9,
+    minus, equals, left_bracket, backslash, right_bracket,
     print_screen,
 };
 
+// The held modifiers. AltGr is a layout's third-level shift, not Alt: a
+// host that sees it as Ctrl+Alt reports it as alt_gr alone.
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
     bool num_lock = false;
+    bool alt_gr = false;
 };
 
 // What one press of a key puts into the keyboard queue: nothing, one code,
@@ -46,13 +53,24 @@ struct KeyCodes {
     bool operator==(const KeyCodes&) const = default;
 };
 
-// The codes of a key under the held modifiers:
-//  - Enter and keypad Enter 13, Esc 27, Backspace 8, Tab 9;
-//  - Ctrl with a letter (Alt not held) 1 to 26; a letter alone types text;
-//  - function, cursor and editing keys 0 and their scan code;
+// The codes of a key under the held modifiers, as the PC delivered them.
+// Alt comes before Ctrl, and Ctrl before Shift, when several are held; AltGr
+// changes no key's codes (it changes the text typed). In short:
+//  - Enter 13 (Ctrl 10), Esc 27 (Alt 0, 1), Backspace 8 (Ctrl 127, Alt 0,
+//    14), Tab 9 (Shift 0, 15; Ctrl 0, 148);
+//  - F1 to F10 0 and 59 to 68, with Shift 84 to 93, Ctrl 94 to 103 and Alt
+//    104 to 113 after the 0; F11 and F12 0 and 133, 134, then 135 and on
+//    for Shift, Ctrl and Alt;
+//  - the cursor and editing keys 0 and their scan code, also with Shift;
+//    with Ctrl or Alt 0 and a code of their own;
+//  - Ctrl with a letter 1 to 26; Alt with a letter or a key of the top row
+//    0 and the key's scan code (120 to 131 for 1 to =); Ctrl with [ \ ] 6 -
+//    27 to 31, Ctrl+2 0, 3; without Ctrl or Alt these keys type text and give
+//    nothing here;
 //  - the keypad's digit keys act as cursor keys while NumLock is off (Shift
 //    inverts NumLock, as on the PC); otherwise they type digits as text and
-//    give nothing here. Keypad 5 has no cursor meaning.
+//    give nothing here. With Ctrl they are the cursor keys with Ctrl. Keypad
+//    5 has no cursor meaning.
 KeyCodes key_codes(Key key, Modifiers modifiers);
 
 // Keys that work the window rather than the program; they give no codes.
@@ -64,12 +82,14 @@ enum class WindowCommand {
 };
 WindowCommand window_command(Key key, Modifiers modifiers);
 
-// The letter key at index 0 (A) to 25 (Z).
+// The letter key at index 0 (A) to 25 (Z), and the digit key 0 to 9.
 Key letter_key(int index);
+Key digit_key(int digit);
 
 // A press of a key as the window reports it: the key its symbol names
-// (Key::other for none), the letter at its place on a US keyboard (Key::other
-// for none), the held modifiers, and whether it is a repeat of a held key.
+// (Key::other for none), the typing key at its place on a US keyboard (a
+// letter, a digit, - = [ \ ], or Key::other for none), the held modifiers,
+// and whether it is a repeat of a held key.
 struct KeyPress {
     Key key = Key::other;
     Key place = Key::other;
@@ -77,15 +97,24 @@ struct KeyPress {
     bool repeat = false;
 };
 
-// What one press does: a window command, or codes for the keyboard queue.
+// What one press does: a window command, or codes for the keyboard queue,
+// and whether the text the window types for it is passed on (types_text).
 // A layout without Latin letters (Cyrillic) still has Ctrl+A to Ctrl+Z and
-// Ctrl+V: a key whose symbol names none of the keys is the letter at its
-// place. A held window key does its work once.
+// Ctrl+V: a key whose symbol names none of the keys is the key at its
+// place. With Alt the place comes first, since the PC's Alt codes are the
+// scan codes of the keys where they stand. A held window key does its work
+// once.
 struct KeyAction {
     WindowCommand command = WindowCommand::none;
     KeyCodes codes;
+    bool text = true;
     bool operator==(const KeyAction&) const = default;
 };
 KeyAction key_action(const KeyPress& press);
+
+// Whether the window's typed text is passed on as codes under the held
+// modifiers: not while Ctrl or Alt is held (the key table gives the codes
+// then), but always with AltGr, whose characters are text.
+bool types_text(Modifiers modifiers);
 
 }  // namespace obrobka

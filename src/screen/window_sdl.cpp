@@ -29,6 +29,10 @@
 #include "screen/text_screen.h"
 #include "screen/trace.h"
 
+// Last: on X it brings the X headers, whose macros (KeyPress, None...) would
+// clash with the names above.
+#include <SDL_syswm.h>
+
 // Under LeakSanitizer: the desktop's message bus library, loaded by SDL,
 // keeps an allocation to the end of the process; it is not the program's.
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,20 +76,43 @@ constexpr SdlKey sdl_keys[] = {
     {SDLK_KP_3, Key::keypad_3},      {SDLK_KP_4, Key::keypad_4},         {SDLK_KP_5, Key::keypad_5},
     {SDLK_KP_6, Key::keypad_6},      {SDLK_KP_7, Key::keypad_7},         {SDLK_KP_8, Key::keypad_8},
     {SDLK_KP_9, Key::keypad_9},      {SDLK_KP_PERIOD, Key::keypad_period}, {SDLK_PRINTSCREEN, Key::print_screen},
+    {SDLK_MINUS, Key::minus},        {SDLK_EQUALS, Key::equals},         {SDLK_LEFTBRACKET, Key::left_bracket},
+    {SDLK_BACKSLASH, Key::backslash}, {SDLK_RIGHTBRACKET, Key::right_bracket},
+};
+
+// The typing keys at their places on a US keyboard.
+struct SdlPlace {
+    SDL_Scancode place;
+    Key key;
+};
+constexpr SdlPlace sdl_places[] = {
+    {SDL_SCANCODE_MINUS, Key::minus},
+    {SDL_SCANCODE_EQUALS, Key::equals},
+    {SDL_SCANCODE_LEFTBRACKET, Key::left_bracket},
+    {SDL_SCANCODE_BACKSLASH, Key::backslash},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::right_bracket},
 };
 
 // The key a symbol names, or Key::other.
 Key key_of_symbol(SDL_Keycode symbol) {
     if (symbol >= SDLK_a && symbol <= SDLK_z) return letter_key(static_cast<int>(symbol - SDLK_a));
+    if (symbol >= SDLK_0 && symbol <= SDLK_9) return digit_key(static_cast<int>(symbol - SDLK_0));
     for (const SdlKey& entry : sdl_keys) {
         if (entry.sdl == symbol) return entry.key;
     }
     return Key::other;
 }
 
-// The letter at a place on a US keyboard, or Key::other.
-Key letter_at(SDL_Scancode place) {
+// The typing key at a place on a US keyboard, or Key::other.
+Key key_at_place(SDL_Scancode place) {
     if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter_key(static_cast<int>(place - SDL_SCANCODE_A));
+    // The top row runs 1 to 9, then 0.
+    if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_0) {
+        return digit_key((static_cast<int>(place - SDL_SCANCODE_1) + 1) % 10);
+    }
+    for (const SdlPlace& entry : sdl_places) {
+        if (entry.place == place) return entry.key;
+    }
     return Key::other;
 }
 
@@ -93,7 +120,8 @@ Modifiers modifiers_of(std::uint16_t mod) {
     return {.shift = (mod & KMOD_SHIFT) != 0,
             .ctrl = (mod & KMOD_CTRL) != 0,
             .alt = (mod & KMOD_ALT) != 0,
-            .num_lock = (mod & KMOD_NUM) != 0};
+            .num_lock = (mod & KMOD_NUM) != 0,
+            .alt_gr = (mod & KMOD_MODE) != 0};
 }
 
 // Standard error sent to /dev/null for the life of the object.
@@ -320,29 +348,52 @@ private:
     void present(bool force) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface == nullptr) return;
+        if (force || surface != shown_surface_) measure(*surface);
         const bool same_surface =
-            !force && surface == shown_surface_ && surface->w == shown_width_ && surface->h == shown_height_;
+            !force && surface == shown_surface_ && width_ == shown_width_ && height_ == shown_height_;
         const Frames::Frame frame = frames_.next(same_surface, blink_.cursor_on(monotonic_ns()));
         if (frame.change == Frames::Change::none) return;
         const bool whole = frame.change == Frames::Change::whole;
-        const RowBand band = whole ? RowBand{0, surface->h}
-                                   : window_rows(*frame.picture, surface->w, surface->h, frame.first_row, frame.end_row);
+        const RowBand band = whole ? RowBand{0, height_}
+                                   : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
         draw(*surface, band, *frame.picture);
-        if (!send(*surface, band, !whole)) return;
+        if (!send(band)) return;
         frames_.shown(frame);
         if (frame.change != Frames::Change::blink) {
             shown_surface_ = surface;
-            shown_width_ = surface->w;
-            shown_height_ = surface->h;
+            shown_width_ = width_;
+            shown_height_ = height_;
             redraw_ = false;
         }
         trace_.present();
     }
 
-    bool send(SDL_Surface& surface, RowBand band, bool band_only) {
-        if (!band_only) return SDL_UpdateWindowSurface(window_) == 0;
+    // The part of the window surface that the window shows. SDL takes a
+    // fullscreen request as carried out at once and sizes the surface for
+    // the whole desktop; with no window manager to carry it out the window
+    // keeps its size, which only the window system knows.
+    void measure(const SDL_Surface& surface) {
+        int width = surface.w;
+        int height = surface.h;
+#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+                width = std::min(width, attributes.width);
+                height = std::min(height, attributes.height);
+            }
+        }
+#endif
+        width_ = std::max(width, 1);
+        height_ = std::max(height, 1);
+    }
+
+    // Sends the rows of the band to the screen, within the part shown.
+    bool send(RowBand band) {
         if (band.end <= band.first) return true;
-        const SDL_Rect rect{0, band.first, surface.w, band.end - band.first};
+        const SDL_Rect rect{0, band.first, width_, band.end - band.first};
         return SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0;
     }
 
@@ -352,15 +403,15 @@ private:
                             surface.format->format == SDL_PIXELFORMAT_ARGB8888;
         if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
         if (direct) {
-            scale_picture_band(picture, static_cast<std::uint32_t*>(surface.pixels), surface.w, surface.h,
+            scale_picture_band(picture, static_cast<std::uint32_t*>(surface.pixels), width_, height_,
                                static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t), band);
         } else {
-            const auto width = static_cast<std::size_t>(surface.w);
-            staging_.resize(width * static_cast<std::size_t>(surface.h));
-            scale_picture_band(picture, staging_.data(), surface.w, surface.h, width, band);
-            SDL_ConvertPixels(surface.w, band.end - band.first, SDL_PIXELFORMAT_RGB888,
+            const auto width = static_cast<std::size_t>(width_);
+            staging_.resize(width * static_cast<std::size_t>(height_));
+            scale_picture_band(picture, staging_.data(), width_, height_, width, band);
+            SDL_ConvertPixels(width_, band.end - band.first, SDL_PIXELFORMAT_RGB888,
                               staging_.data() + width * static_cast<std::size_t>(band.first),
-                              surface.w * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
+                              width_ * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
                               static_cast<std::uint8_t*>(surface.pixels) +
                                   static_cast<std::ptrdiff_t>(band.first) * surface.pitch,
                               surface.pitch);
@@ -374,6 +425,9 @@ private:
             case SDL_WINDOWEVENT: handle_window(event.window); break;
             case SDL_KEYDOWN: handle_key(event.key); break;
             case SDL_TEXTINPUT: {
+                // The text of a key pressed with Ctrl or Alt has its codes
+                // from the key table.
+                if (!text_passes_) break;
                 // One code for each character, whatever the layout.
                 const std::string codes = text_codes(event.text.text);
                 deliver(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
@@ -409,9 +463,11 @@ private:
 
     void handle_key(const SDL_KeyboardEvent& event) {
         const KeyAction action = key_action({.key = key_of_symbol(event.keysym.sym),
-                                             .place = letter_at(event.keysym.scancode),
+                                             .place = key_at_place(event.keysym.scancode),
                                              .modifiers = modifiers_of(event.keysym.mod),
                                              .repeat = event.repeat != 0});
+        // The window types a key's text after the press itself.
+        text_passes_ = action.text;
         deliver(action.codes.codes.data(), action.codes.count);
         switch (action.command) {
             case WindowCommand::fullscreen: toggle_fullscreen(); break;
@@ -444,9 +500,19 @@ private:
         if (name.empty()) std::fprintf(stderr, "obrobka: no screenshot: %s\n", error.c_str());
     }
 
+    // Fullscreen and back to the window as it was, at its old size and
+    // place: SDL keeps the desktop's size for a window whose fullscreen no
+    // window manager carried out, so the window's own is put back.
     void toggle_fullscreen() {
-        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
         redraw_ = true;
     }
 
@@ -466,12 +532,19 @@ private:
     bool sdl_started_ = false;
     bool visible_ = true;
     bool redraw_ = true;
+    // Whether the text of the last key pressed is passed on.
+    bool text_passes_ = true;
     Blink blink_;
     Frames frames_;
     // The window surface the shown picture was drawn on, and its size.
     SDL_Surface* shown_surface_ = nullptr;
     int shown_width_ = 0;
     int shown_height_ = 0;
+    // The part of the surface the window shows (measure).
+    int width_ = 0;
+    int height_ = 0;
+    // The window's place and size before fullscreen.
+    SDL_Rect windowed_{};
     std::vector<std::uint32_t> staging_;
     Trace trace_;
     Beeper beeper_;

@@ -6,7 +6,10 @@
 // while graphics is closed it shows the console. At every key wait it shows
 // the current picture (when it changed), then sleeps in the window's event
 // wait until a key comes. Keys become codes through the key table
-// (keymap.h) and through text input.
+// (keymap.h) and through text input; while Ctrl or Alt is held (AltGr
+// apart) the text is not passed on and the table gives the PC's codes.
+// The picture is scaled to the part of the window the window system really
+// shows, whatever the window manager did with a fullscreen request.
 //
 // The window's own keys (keymap.h, window_command) give the program no
 // codes: Alt+Enter toggles fullscreen; Ctrl+V, Shift+Insert and the middle

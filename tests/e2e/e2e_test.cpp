@@ -240,6 +240,107 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
 
 // Ending from outside at each kind of wait; the soak script runs many more
 // of these at random.
+// With a results file present, keys held with Shift, Ctrl or Alt give the
+// PC's codes of their own, which the menu ignores: nothing is deleted and
+// nothing opens. Ctrl+Right is 0 then 116, the letter t: the theory.
+TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
+    const fs::path results = session.work_dir() / "Obrob.txt";
+    const std::string report = "An old report\r\n";
+    write_bytes(results, report);
+    start_at_menu(session);
+    const Shot menu = session.settle();
+
+    struct Chord {
+        const char* name;
+        std::vector<unsigned long> held;
+        unsigned long key;
+        const char* codes;
+    };
+    const std::vector<Chord> chords = {
+        {"Alt+D", {XK_Alt_L}, XK_d, "0 32"},          {"Alt+P", {XK_Alt_L}, XK_p, "0 25"},
+        {"Alt+T", {XK_Alt_L}, XK_t, "0 20"},          {"Alt+I", {XK_Alt_L}, XK_i, "0 23"},
+        {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},          {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
+        {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},   {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
+        {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},  {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
+        {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},
+    };
+    for (const Chord& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        session.chord(chord.held, chord.key);
+        const Shot shot = session.settle();
+        EXPECT_EQ(session.last_key_codes(), chord.codes);
+        EXPECT_TRUE(shot == menu) << "the menu changed";
+        EXPECT_EQ(read_bytes(results), report) << "the results file changed";
+    }
+
+    session.chord({XK_Control_L}, XK_Right);
+    session.wait_for("the theory after Ctrl+Right", shows_viewer_page);
+    EXPECT_EQ(session.last_key_codes(), "0 116");
+    session.escape();
+    session.wait_for("the main menu after the theory", shows_menu);
+    end_with_esc(session);
+}
+
+// Whether a shot of the window shows the picture whole at the largest whole
+// scale that fits, centred, with black around it.
+::testing::AssertionResult shows_whole(const Shot& shot, const Shot& picture) {
+    const int scale = std::min(shot.width / picture.width, shot.height / picture.height);
+    if (scale < 1) return ::testing::AssertionFailure() << "the window is smaller than the picture";
+    const int left = (shot.width - picture.width * scale) / 2;
+    const int top = (shot.height - picture.height * scale) / 2;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inside =
+                x >= left && x < left + picture.width * scale && y >= top && y < top + picture.height * scale;
+            const std::uint32_t expected = inside ? picture.at((x - left) / scale, (y - top) / scale) : 0;
+            if (shot.at(x, y) != expected) {
+                return ::testing::AssertionFailure()
+                       << "a window of " << shot.width << "x" << shot.height << " at scale " << scale << ", left "
+                       << left << ", top " << top << ": pixel (" << x << ", " << y << ") differs";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A desktop of 2600x2000 with no window manager: a fullscreen request gets
+// no answer, and the window keeps its size.
+class WideDesktop : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (HasFailure()) std::cerr << "files of the failed run kept in " << wide.keep_files() << "\n";
+    }
+
+    XServer server{2600, 2000};
+    Session wide{server, default_launch()};
+};
+
+TEST_F(WideDesktop, FullscreenAndResizesAlwaysShowTheWholePictureAndAltEnterGivesTheWindowBack) {
+    start_at_menu(wide);
+    const Shot windowed = wide.settle();
+    ASSERT_EQ(windowed.width, 640);
+    ASSERT_EQ(windowed.height, 480);
+    const Session::Place at_start = wide.place();
+
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen unanswered";
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(wide.settle() == windowed) << "back from fullscreen";
+    EXPECT_EQ(wide.place(), at_start);
+
+    // A resize from outside: scale 2, with bars of 60 and 20 pixels.
+    wide.resize(1400, 1000);
+    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "resized to 1400x1000";
+    const Session::Place resized = wide.place();
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen from 1400x1000";
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "back to 1400x1000";
+    EXPECT_EQ(wide.place(), resized);
+
+    end_with_esc(wide);
+}
+
 struct EndingCase {
     WaitKind wait;
     EndKind end;

@@ -278,7 +278,7 @@ TempDir::~TempDir() {
 
 // ---- The server ----------------------------------------------------------
 
-XServer::XServer() {
+XServer::XServer(int width, int height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw DriverError(errno_text("pipe"));
     pid_ = fork();
@@ -293,7 +293,8 @@ XServer::XServer() {
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         const std::string report_fd = std::to_string(report);
-        execlp("Xvfb", "Xvfb", "-displayfd", report_fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", report_fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -498,6 +499,55 @@ void Session::key(unsigned long keysym) {
     send_keycode(keycode, false);
 }
 
+void Session::chord(const std::vector<unsigned long>& held, unsigned long keysym, bool gives_codes) {
+    check_running();
+    const auto keycode_of = [&](unsigned long symbol) {
+        const unsigned keycode = XKeysymToKeycode(display_, symbol);
+        if (keycode == 0) throw DriverError("the keyboard has no key for keysym " + std::to_string(symbol));
+        return keycode;
+    };
+    std::vector<unsigned> modifiers;
+    for (const unsigned long symbol : held) modifiers.push_back(keycode_of(symbol));
+    const unsigned keycode = keycode_of(keysym);
+    const int presents = trace_presents();
+    for (const unsigned modifier : modifiers) XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) XTestFakeKeyEvent(display_, *it, False, CurrentTime);
+    XSync(display_, False);
+    if (gives_codes) {
+        ++keys_sent_;
+    } else {
+        wait_for_present(presents);
+    }
+}
+
+Session::Place Session::place() {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) throw DriverError("the window is gone");
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+void Session::resize(int width, int height) {
+    const int presents = trace_presents();
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    wait_for_present(presents);
+}
+
+void Session::wait_for_present(int before) {
+    const auto deadline = Clock::now() + default_timeout;
+    while (trace_presents() <= before) {
+        if (Clock::now() >= deadline) throw DriverError("the window showed no new picture\n" + output());
+        check_running();
+        pause_briefly();
+    }
+}
+
 void Session::enter() { key(XK_Return); }
 void Session::escape() { key(XK_Escape); }
 
@@ -582,15 +632,30 @@ std::size_t Session::trace_codes() const {
     return codes;
 }
 
-int Session::trace_keys() const {
+int Session::trace_lines(std::string_view kind) const {
     std::ifstream in(trace_);
-    int keys = 0;
+    int lines = 0;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("key ", 0) == 0) ++keys;
+        if (line.starts_with(kind)) ++lines;
     }
-    return keys;
+    return lines;
 }
+
+int Session::trace_keys() const { return trace_lines("key "); }
+
+std::string Session::last_key_codes() const {
+    std::ifstream in(trace_);
+    std::string last;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("key ")) last = line;
+    }
+    // "key TIME CODES..."
+    const auto codes = last.find(' ', 4);
+    return codes == std::string::npos ? std::string() : last.substr(codes + 1);
+}
+int Session::trace_presents() const { return trace_lines("present "); }
 
 std::uintmax_t Session::trace_size() const {
     std::error_code error;

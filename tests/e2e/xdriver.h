@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,10 +87,11 @@ private:
     bool keep_ = false;
 };
 
-// A private Xvfb on the first free display, found by the server itself.
+// A private Xvfb on the first free display, found by the server itself,
+// with no window manager.
 class XServer {
 public:
-    XServer();
+    explicit XServer(int width = 1024, int height = 768);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -132,6 +134,13 @@ public:
     void key(unsigned long keysym);  // an X keysym: XK_Escape, XK_F1, XK_Right...
     void enter();
     void escape();
+    // A key pressed while modifier keys (XK_Alt_L, XK_Control_L,
+    // XK_Shift_L...) are held. A key that works the window gives the
+    // program no codes: then the driver waits for the picture that follows.
+    void chord(const std::vector<unsigned long>& held, unsigned long keysym, bool gives_codes = true);
+    // The codes of the last key the program received, as its trace writes
+    // them ("0 32").
+    std::string last_key_codes() const;
     // The text put on the clipboard, which the driver owns and serves, and
     // Ctrl+V sent; returns once every code the paste types has arrived.
     void paste(std::string_view text, std::chrono::milliseconds timeout = default_timeout);
@@ -142,6 +151,19 @@ public:
     // the last shot beside the working directory and throws.
     Shot wait_for(std::string_view what, const std::function<bool(const Shot&)>& condition,
                   std::chrono::milliseconds timeout = default_timeout);
+
+    // Where the window stands on the screen, and its size.
+    struct Place {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Place&) const = default;
+    };
+    Place place();
+    // Resizes the window as a window manager would, and waits for the
+    // picture that follows.
+    void resize(int width, int height);
 
     // Endings from outside: the window's close button, or a signal.
     void close_window();
@@ -168,7 +190,10 @@ private:
     void find_window(Clock::time_point deadline);
     void focus();
     void send_keycode(unsigned keycode, bool shift);
+    int trace_lines(std::string_view kind) const;
     int trace_keys() const;
+    int trace_presents() const;
+    void wait_for_present(int before);
     std::size_t trace_codes() const;
     void serve_clipboard();
     std::uintmax_t trace_size() const;
@@ -192,6 +217,10 @@ private:
     std::string clipboard_;
     int shots_saved_ = 0;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Session::Place& place) {
+    return out << place.width << "x" << place.height << " at " << place.x << "," << place.y;
+}
 
 // Reads a whole file as bytes; empty when it does not exist.
 std::string read_bytes(const std::filesystem::path& path);
