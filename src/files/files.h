@@ -7,7 +7,7 @@
 namespace obrobka {
 
 // Shows a text file page by page in text mode; returns in text mode with
-// the sprite released and graphics closed.
+// graphics closed. A caller with a sprite releases it first.
 void read(const char* fname);
 // The delete and copy notices; each only draws. The delete notice says
 // "not deleted" when the removal failed.

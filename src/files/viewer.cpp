@@ -9,7 +9,6 @@
 #include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/ramka.h"
-#include "shell/shell.h"
 
 namespace obrobka {
 
@@ -31,7 +30,6 @@ struct CloseFile {
 }  // namespace
 
 void read(const char* fname) {
-    release_saucer();
     closegraph();
     textbackground(9);
     const std::unique_ptr<std::FILE, CloseFile> file(open_for_reading(fname));

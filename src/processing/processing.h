@@ -19,7 +19,8 @@ extern std::int16_t q;
 inline constexpr std::int16_t largest_count = 32767;
 
 // The pass, started from the main menu with the menu's sprite built. It
-// returns with graphics restarted, the sprite rebuilt and the menu drawn.
+// returns with the sprite released, in text mode or over the results
+// screen; the menu then starts graphics afresh and draws itself.
 void working();
 
 // The fixed part of the results screen, on a freshly started canvas.

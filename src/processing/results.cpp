@@ -12,11 +12,12 @@
 #include "processing/correlation.h"
 #include "processing/pass.h"
 #include "processing/processing.h"
+#include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/cp866.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
-#include "shell/shell.h"
 
 namespace obrobka {
 

@@ -1,7 +1,7 @@
 #include "processing/pass.h"
 #include "processing/processing.h"
 #include "screen/canvas.h"
-#include "shell/shell.h"
+#include "screen/graphics.h"
 
 namespace obrobka {
 
@@ -20,9 +20,6 @@ void working() {
             break;
         }
     }
-    video();
-    kursor();
-    graf();
 }
 
 }  // namespace obrobka

@@ -7,6 +7,7 @@
 #include "files/table.h"
 #include "processing/correlation.h"
 #include "processing/processing.h"
+#include "processing/report_text.h"
 #include "processing/statistics.h"
 
 namespace obrobka {

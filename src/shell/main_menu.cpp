@@ -9,6 +9,7 @@
 #include "files/report.h"
 #include "processing/processing.h"
 #include "screen/canvas.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 
@@ -39,7 +40,13 @@ void help_item() {
 }
 
 void view_item(const char* fname) {
-    read(fname);  // releases the sprite and leaves graphics itself
+    release_saucer();
+    read(fname);  // leaves graphics itself
+    restart_menu();
+}
+
+void processing_item() {
+    working();
     restart_menu();
 }
 
@@ -94,7 +101,7 @@ void main() {
                 help_item();
                 break;
             case 'p':
-                working();
+                processing_item();
                 break;
             case 't':
                 view_item("theory.txt");
@@ -111,7 +118,7 @@ void main() {
             case key_enter:
                 // Each test is made on its own, in this order; the boxes do
                 // not overlap, so at most one fires.
-                if (processing_box.contains(X, Y)) working();
+                if (processing_box.contains(X, Y)) processing_item();
                 if (exit_box.contains(X, Y)) c = key_escape;
                 if (help_box.contains(X, Y)) help_item();
                 if (theory_box.contains(X, Y)) view_item("theory.txt");

@@ -21,6 +21,7 @@
 #include "files/files.h"
 #include "files/lines.h"
 #include "files/report.h"
+#include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/console.h"

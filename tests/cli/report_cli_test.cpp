@@ -12,6 +12,7 @@
 
 #include "files/report.h"
 #include "files/scratch_dir.h"
+#include "processing/report_text.h"
 
 namespace obrobka::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "processing/pass_fixture.h"
+#include "processing/report_text.h"
 #include "screen/keyboard.h"
 
 // The replacements pair malloc with free; the compiler, seeing new inlined

@@ -21,6 +21,7 @@
 #include "files/files.h"
 #include "files/report.h"
 #include "processing/pass_fixture.h"
+#include "processing/report_text.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

@@ -21,6 +21,7 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
+#include "screen/graphics.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
 
@@ -227,16 +228,17 @@ TEST_P(ViewerPages, EscAtEachPagePromptReturnsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Contents, ViewerPages, ::testing::ValuesIn(view_cases()),
                          [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
-// The viewer as the main menu calls it: graphics open, the sprite built.
+// The viewer as the main menu calls it: graphics open, the sprite released.
 int view_from_graphics(ScriptHost& script) {
     return run_with(script, [] {
         video();
         kursor();
+        release_saucer();
         read("theory.txt");
     });
 }
 
-TEST_F(ViewerTest, LeavesGraphicsAndReleasesTheSprite) {
+TEST_F(ViewerTest, LeavesGraphics) {
     write_file("theory.txt", "text\r\n");
     ScriptHost script;
     script.key(' ');

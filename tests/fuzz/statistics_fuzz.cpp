@@ -23,6 +23,7 @@
 #include "files/report.h"
 #include "fuzz_check.h"
 #include "processing/correlation.h"
+#include "processing/report_text.h"
 #include "processing/statistics.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "processing/pass_fixture.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

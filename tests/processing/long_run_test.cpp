@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "processing/pass_fixture.h"
+#include "processing/report_text.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

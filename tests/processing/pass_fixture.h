@@ -18,9 +18,11 @@
 
 #include "files/report.h"
 #include "processing/processing.h"
+#include "processing/report_text.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/font.h"
+#include "screen/graphics.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
 
@@ -73,14 +75,18 @@ protected:
     std::filesystem::path dir_;
 };
 
-// The pass as the main menu starts it, with the menu drawn and its sprite
-// built. Returns as run_with does.
+// The pass as the main menu runs it: started with the menu drawn and its
+// sprite built, and followed by the menu's fresh start. Returns as run_with
+// does.
 inline int run_pass(ScriptHost& host) {
     return run_with(host, [] {
         video();
         kursor();
         graf();
         working();
+        video();
+        kursor();
+        graf();
     });
 }
 

@@ -11,7 +11,9 @@
 
 #include "processing/correlation.h"
 #include "processing/pass_fixture.h"
+#include "processing/report_text.h"
 #include "screen/cp866.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

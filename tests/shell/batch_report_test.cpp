@@ -14,6 +14,7 @@
 #include "files/scratch_dir.h"
 #include "files/table.h"
 #include "processing/pass_fixture.h"
+#include "processing/report_text.h"
 #include "screen/keyboard.h"
 #include "shell/batch_report.h"
 

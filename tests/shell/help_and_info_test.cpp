@@ -14,6 +14,7 @@
 #include "screen/canvas.h"
 #include "screen/cp866.h"
 #include "screen/font.h"
+#include "screen/graphics.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "processing/processing.h"
+#include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/png_image.h"
 #include "shell/shell.h"

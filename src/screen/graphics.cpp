@@ -1,7 +1,4 @@
-// Graphics start-up and the cursor sprite. Every start of graphics runs
-// video, then kursor on the fresh canvas, then the screen's drawing; whoever
-// closes or restarts graphics releases the sprite first, so at most one
-// sprite image exists at any time.
+#include "screen/graphics.h"
 
 #include <cstdlib>
 
@@ -9,7 +6,6 @@
 #include "screen/console.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
-#include "shell/shell.h"
 
 namespace obrobka {
 

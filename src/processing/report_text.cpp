@@ -1,0 +1,106 @@
+#include "processing/report_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <time.h>
+
+#include "files/report.h"
+#include "processing/correlation.h"
+#include "processing/statistics.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+
+namespace obrobka {
+
+namespace {
+
+ReportClock report_clock = nullptr;
+
+std::time_t now() { return report_clock != nullptr ? report_clock() : std::time(nullptr); }
+
+// Text mode: every line end becomes CR LF.
+std::string dos_line_ends(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string date_text(const std::tm& when) {
+    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int weekday = when.tm_wday >= 0 && when.tm_wday < 7 ? when.tm_wday : 0;
+    const int month = when.tm_mon >= 0 && when.tm_mon < 12 ? when.tm_mon : 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n", weekdays[weekday], months[month],
+                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec, when.tm_year + 1900);
+    return text;
+}
+
+std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when) {
+    // The pairs, the bulk of a long report, go straight into one buffer with
+    // their CR LF; the closing lines pass through dos_line_ends.
+    constexpr std::size_t usual_pair_bytes = 48;
+    std::string pairs;
+    pairs.reserve(static_cast<std::size_t>(std::max<int>(q, 0)) * usual_pair_bytes);
+    for (int i = 0; i < q; ++i) {
+        char digits[16];
+        const std::string_view number(digits, static_cast<std::size_t>(
+                                                  std::to_chars(digits, digits + sizeof digits, i + 1).ptr - digits));
+        pairs += "\r\nx[";
+        pairs += number;
+        pairs += "]=";
+        pairs += result_text(x[i]);
+        pairs += "      y[";
+        pairs += number;
+        pairs += "]=";
+        pairs += result_text(y[i]);
+    }
+    std::string text;
+    const float r = korel(x, y, q);
+    text += "\nKoeficient korelasii: " + result_text(r);
+    text += strength_text(strength_of(r));
+    text += direction_text(direction_of(r));
+    text += "\nSeredni znachenna: 1 masiv " + result_text(sered_arefm(x, q)) + ", 2 masiv " +
+            result_text(sered_arefm(y, q));
+    text += "\nDuspersia 1 masivy: " + result_text(duspercia(x, q));
+    text += "\nDuspersia 2 masivy: " + result_text(duspercia(y, q));
+    text += "\nStandartne zmishenna 1 masivy: " + result_text(stand_zmish(x, q));
+    text += "\nStandartne zmishenna 2 masivy: " + result_text(stand_zmish(y, q)) + "\n";
+    text += "     Data and time: " + date_text(when) + "\n";
+    pairs += dos_line_ends(text);
+    return pairs;
+}
+
+void set_report_clock(ReportClock clock) { report_clock = clock; }
+
+bool append_report(const float* x, const float* y, std::int16_t q) {
+    const std::time_t time = now();
+    std::tm when {};
+    if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
+    // A report that cannot be formed for want of memory fails like a write
+    // that fails, with the file unchanged.
+    try {
+        return append_to_results_file(report_text(x, y, q, when));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool write_report(const float* x, const float* y, std::int16_t q) {
+    if (append_report(x, y, q)) return true;
+    obrobka::printf("\n Error- file is not found!!!!!");
+    getch();
+    return false;
+}
+
+}  // namespace obrobka

@@ -1,0 +1,32 @@
+#pragma once
+// The results report of a pass. The whole report is formed in memory first,
+// with DOS line ends, and then appended to the results file (files/report.h)
+// in one write.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace obrobka {
+
+// The time text: "Www Mmm dd hh:mm:ss yyyy\n", English names whatever the
+// locale, the day padded with a zero.
+std::string date_text(const std::tm& when);
+
+// One report of the pass at the given local time, every line end as CR LF.
+std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when);
+
+// Where write_report takes the time from; nullptr restores the system clock.
+using ReportClock = std::time_t (*)();
+void set_report_clock(ReportClock clock);
+
+// One report of these pairs at the report clock's time, appended to the
+// results file as append_to_results_file does: true when it landed whole,
+// false with the file as it was. Nothing is shown.
+bool append_report(const float* x, const float* y, std::int16_t q);
+
+// append_report for the results screen: on failure the message has been
+// shown and its key taken.
+bool write_report(const float* x, const float* y, std::int16_t q);
+
+}  // namespace obrobka
