@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "screen/console.h"
 #include "screen/cp866.h"
+#include "screen/keyboard.h"
 #include "screen/numbers.h"
 
 namespace obrobka {
@@ -165,10 +168,12 @@ private:
             }
         }
         float pair[2] = {0, 0};
+        std::string_view texts[2];
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
             if (i == 2) return refuse(field.begin, "a third column: a line holds one pair, x and y");
             if (field.text.empty()) return refuse(field.begin, "a number is missing: a line holds one pair, x and y");
+            texts[i] = field.text;
             switch (read_number(field.text, decimal_comma, buffer_, pair[i])) {
                 case Reading::number: break;
                 case Reading::word: return refuse(field.begin, quoted(field.text) + " is not a number");
@@ -186,6 +191,8 @@ private:
         }
         table_.x.push_back(pair[0]);
         table_.y.push_back(pair[1]);
+        table_.x_text.push_back(texts[0]);
+        table_.y_text.push_back(texts[1]);
         return true;
     }
 
@@ -213,6 +220,23 @@ bool read_table(std::string_view text, Table& table, TableFault& fault) {
 
 std::string fault_text(const TableFault& fault) {
     return "line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) + ": " + fault.reason;
+}
+
+std::string table_keys(const Table& table) {
+    std::string keys = std::to_string(table.x.size());
+    keys += static_cast<char>(key_enter);
+    const auto type = [&keys](float value, std::string_view text) {
+        if (text.size() < static_cast<std::size_t>(input_line_limit)) {
+            for (const char c : text) keys += c == ',' ? '.' : c;
+        } else {
+            char shortest[32];
+            keys.append(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+        }
+        keys += static_cast<char>(key_enter);
+    };
+    for (std::size_t i = 0; i < table.x.size(); ++i) type(table.x[i], table.x_text[i]);
+    for (std::size_t i = 0; i < table.y.size(); ++i) type(table.y[i], table.y_text[i]);
+    return keys;
 }
 
 bool load_table_file(const std::string& name, TableSource source, std::string& bytes, std::string& reason) {

@@ -34,6 +34,10 @@ inline constexpr std::size_t largest_table = 32767;
 struct Table {
     std::vector<float> x;
     std::vector<float> y;
+    // Each number's text as it stands in the text read, a decimal comma and
+    // all; valid while that text lives.
+    std::vector<std::string_view> x_text;
+    std::vector<std::string_view> y_text;
     bool header = false;  // a first line of words was skipped
 };
 
@@ -51,6 +55,12 @@ bool read_table(std::string_view text, Table& table, TableFault& fault);
 
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);
+
+// The keys that type a table at data entry's count prompt, read from text
+// that still lives: the count, every x, then every y, each followed by
+// Enter. A number is typed as it was written, a decimal comma as the point;
+// one too long for a line of input as its shortest text of the same bits.
+std::string table_keys(const Table& table);
 
 // The largest data file taken: far more than 32767 pairs need.
 inline constexpr std::size_t largest_table_file = std::size_t{16} << 20;

@@ -15,6 +15,7 @@
 
 #include "processing/pass.h"
 #include "processing/processing.h"
+#include "processing/table_entry.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
 #include "screen/ramka.h"
@@ -100,6 +101,8 @@ std::int16_t read_count() {
     gotoxy(6, 3);
     cprintf("   Vvedit kilkist elementiv y masuvah:");
     const Prompt prompt = prompt_here();
+    // A pasted or dropped table types its count here.
+    const TableInputScope tables(count_prompt_tables());
     const auto accept = [](long count) {
         if (count < 0 || count > largest_count) return false;
         return count == 0 || allocate_arrays(static_cast<std::int16_t>(count));

@@ -52,6 +52,40 @@ std::string text_codes(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+const TableInput* table_input = nullptr;
+
+}  // namespace
+
+TableInputScope::TableInputScope(const TableInput& input) : previous_(table_input) { table_input = &input; }
+
+TableInputScope::~TableInputScope() { table_input = previous_; }
+
+void PasteFeed::paste(std::string_view utf8) {
+    std::string keys;
+    if (pending_.empty() && table_input != nullptr && table_input->pasted(utf8, keys)) {
+        add(keys);
+    } else {
+        add(paste_codes(utf8));
+    }
+}
+
+bool PasteFeed::drop(const std::string& path, std::string& reason) {
+    if (table_input == nullptr) {
+        reason = "a data file is taken only at the count prompt of data entry";
+        return false;
+    }
+    if (!pending_.empty()) {
+        reason = "a paste is still being typed";
+        return false;
+    }
+    std::string keys;
+    if (!table_input->dropped(path, keys, reason)) return false;
+    add(keys);
+    return true;
+}
+
 void PasteFeed::add(std::string_view codes) {
     pending_.insert(pending_.end(), codes.begin(), codes.end());
 }

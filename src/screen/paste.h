@@ -25,10 +25,45 @@ std::string paste_codes(std::string_view utf8);
 // The same for typed text: its characters' codes, control characters dropped.
 std::string text_codes(std::string_view utf8);
 
+// A table brought in whole, a two-column paste or a data file dropped on the
+// window, types as the count, every x and every y where the program takes
+// one: while its count prompt waits, the program sets the hooks that read
+// the table and give the keys to type.
+struct TableInput {
+    // The keys for a pasted text, or false when it is no such table (it is
+    // then typed as it is).
+    bool (*pasted)(std::string_view utf8, std::string& keys);
+    // The keys for the data file at path, or false with the reason it is
+    // refused.
+    bool (*dropped)(const std::string& path, std::string& keys, std::string& reason);
+};
+
+// Sets the hooks for the life of the object, and takes them off after.
+class TableInputScope {
+public:
+    explicit TableInputScope(const TableInput& input);
+    ~TableInputScope();
+    TableInputScope(const TableInputScope&) = delete;
+    TableInputScope& operator=(const TableInputScope&) = delete;
+
+private:
+    const TableInput* previous_;
+};
+
 class PasteFeed {
 public:
     // Appends a pasted text (as from paste_codes) to what is still to come.
     void add(std::string_view codes);
+
+    // A paste of a UTF-8 text: a table typed as the program's keys for it
+    // when no paste is under way and the program takes one here, anything
+    // else as paste_codes gives it.
+    void paste(std::string_view utf8);
+
+    // A data file dropped on the window, typed as the program's keys for
+    // its table. False, with nothing added and the reason, when the program
+    // takes no table here, a paste is under way or the file is refused.
+    bool drop(const std::string& path, std::string& reason);
 
     // The codes of one key press: straight into the keyboard queue when no
     // paste is under way; else Esc drops the rest of the paste (and is

@@ -35,6 +35,12 @@ void Trace::present() {
     std::fflush(file_);
 }
 
+void Trace::note(const char* what, const std::string& text) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "%s %lld %s\n", what, static_cast<long long>(monotonic_ns()), text.c_str());
+    std::fflush(file_);
+}
+
 void Trace::flush() {
     if (file_ != nullptr) std::fflush(file_);
 }

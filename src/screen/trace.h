@@ -2,12 +2,14 @@
 // The monotonic clock the window keeps its time by, and the trace it writes
 // when OBROBKA_TRACE names a file: one line per key received
 // ("key <ns> <codes>"; a pasted line is one such key) and per picture
-// presented ("present <ns>"), each written through at once so that a run
+// presented ("present <ns>"), and a line for other happenings ("<what> <ns>
+// <text>", such as a dropped file), each written through at once so that a run
 // ended by a signal loses nothing.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace obrobka {
 
@@ -30,6 +32,7 @@ public:
     // paste down.
     void key(const std::uint8_t* codes, std::size_t count, bool write_through = true);
     void present();
+    void note(const char* what, const std::string& text);
     void flush();
 
 private:

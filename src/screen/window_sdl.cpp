@@ -436,6 +436,11 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
                 break;
+            case SDL_DROPFILE:
+                drop(event.drop.file);
+                SDL_free(event.drop.file);
+                break;
+            case SDL_DROPTEXT: SDL_free(event.drop.file); break;
             default: break;
         }
     }
@@ -487,8 +492,29 @@ private:
             text = SDL_GetClipboardText();
         }
         if (text == nullptr) return;
-        paste_.add(paste_codes(text));
+        paste_.paste(text);
         SDL_free(text);
+    }
+
+    // A data file dropped on the window types its table at the count prompt.
+    // Anywhere else, or refused, it changes nothing: a beep, and the reason
+    // on standard error and in the trace.
+    void drop(const char* path) {
+        if (path == nullptr) return;
+        std::string reason;
+        const bool taken = paste_.drop(path, reason);
+        // A name is told with its control characters as '?'.
+        std::string shown = path;
+        for (char& c : shown) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        }
+        if (taken) {
+            trace_.note("drop", shown);
+            return;
+        }
+        beeper_.beep();
+        std::fprintf(stderr, "obrobka: dropped %s: %s\n", shown.c_str(), reason.c_str());
+        trace_.note("drop", "refused " + shown + ": " + reason);
     }
 
     // The picture as drawn, in the current directory; the screen does not

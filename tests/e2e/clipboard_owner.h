@@ -11,12 +11,8 @@
 
 namespace obrobka::e2e {
 
-// Sends the reply to the requestor; returns true when the text was handed over.
-inline bool answer_clipboard_request(Display* display, const XSelectionRequestEvent& request,
-                                     const std::string& text) {
-    const Atom targets = XInternAtom(display, "TARGETS", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom text_atom = XInternAtom(display, "TEXT", False);
+// The notice that answers a request, naming the property the answer is in.
+inline XSelectionEvent selection_reply(const XSelectionRequestEvent& request) {
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = request.display;
@@ -25,6 +21,16 @@ inline bool answer_clipboard_request(Display* display, const XSelectionRequestEv
     reply.target = request.target;
     reply.time = request.time;
     reply.property = request.property == None ? request.target : request.property;
+    return reply;
+}
+
+// Sends the reply to the requestor; returns true when the text was handed over.
+inline bool answer_clipboard_request(Display* display, const XSelectionRequestEvent& request,
+                                     const std::string& text) {
+    const Atom targets = XInternAtom(display, "TARGETS", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom text_atom = XInternAtom(display, "TEXT", False);
+    XSelectionEvent reply = selection_reply(request);
     bool served = false;
     if (request.target == targets) {
         const Atom offered[] = {targets, utf8, XA_STRING, text_atom};

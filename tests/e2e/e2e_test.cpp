@@ -10,6 +10,7 @@
 #include <iostream>
 #include <random>
 
+#include "files/table.h"
 #include "flows.h"
 #include "screen/png_image.h"
 
@@ -236,6 +237,96 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
     EXPECT_EQ(whole_reports(read_bytes(results)),
               (std::vector<std::string>{std::string(sets[0].name), std::string(sets[1].name), std::string(sets[2].name),
                                         std::string(sets[3].name)}));
+}
+
+// A table as a spreadsheet in a decimal-comma locale exports it: a header,
+// tabs, decimal commas, CR LF; the values it holds, read with strtof.
+struct SpreadsheetTable {
+    std::string text = "x\ty\r\n";
+    std::vector<float> x, y;
+};
+
+SpreadsheetTable spreadsheet_table(int pairs, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-5000.0, 5000.0);
+    SpreadsheetTable table;
+    for (int i = 0; i < pairs; ++i) {
+        std::string line;
+        for (std::vector<float>* column : {&table.x, &table.y}) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.4f", column == &table.x ? value(random) : value(random) / 7 + i);
+            column->push_back(std::strtof(number, nullptr));
+            std::string text = number;
+            std::replace(text.begin(), text.end(), '.', ',');
+            line += (line.empty() ? "" : "\t") + text;
+        }
+        table.text += line + "\r\n";
+    }
+    return table;
+}
+
+// The codes the program types for a table at the count prompt.
+std::size_t table_codes(const std::string& text) {
+    Table table;
+    TableFault fault;
+    if (!read_table(text, table, fault)) throw DriverError("the test's table is refused: " + fault_text(fault));
+    return table_keys(table).size();
+}
+
+// From the count prompt: the results screen, the copy by c, the notice
+// taken away and back to the menu; the report must be the pass's own.
+void copy_and_check(Session& session, const SpreadsheetTable& table) {
+    session.wait_for("the results screen", shows_results);
+    copy_by_key(session);
+    leave_notice(session);
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    const auto bodies = report_bodies(read_bytes(session.work_dir() / "Obrob.txt"));
+    ASSERT_TRUE(bodies.has_value());
+    EXPECT_EQ(*bodies, (std::vector<std::string>{expected_report_body(table.x, table.y)}));
+}
+
+TEST_F(Window, TwoColumnPasteAtTheCountPromptGivesThePassReport) {
+    const SpreadsheetTable table = spreadsheet_table(45, 7);
+    start_at_menu(session);
+    session.type("p");
+    session.wait_for("the count prompt", shows_count_prompt);
+    session.paste(table.text, default_timeout, table_codes(table.text));
+    copy_and_check(session, table);
+    end_with_esc(session);
+}
+
+TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
+    const SpreadsheetTable table = spreadsheet_table(30, 11);
+    const fs::path data = session.work_dir() / "course work.tsv";
+    const fs::path bad = session.work_dir() / "bad.tsv";
+    write_bytes(data, table.text);
+    write_bytes(bad, "x\ty\r\n1\t2\r\nthree\t4\r\n");
+    start_at_menu(session);
+
+    // At the menu a drop changes nothing: the reason on standard error and
+    // in the trace.
+    const std::string elsewhere = "a data file is taken only at the count prompt of data entry";
+    session.drop_file(data);
+    EXPECT_EQ(session.trace_drops().back(), "drop refused " + data.string() + ": " + elsewhere);
+    EXPECT_NE(session.output().find("obrobka: dropped " + data.string() + ": " + elsewhere), std::string::npos);
+    EXPECT_TRUE(shows_menu(session.settle()));
+
+    // At the count prompt a refused file changes nothing; a good one enters
+    // the pass.
+    session.type("p");
+    const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
+    session.drop_file(bad);
+    EXPECT_EQ(session.trace_drops().back(), "drop refused " + bad.string() + ": line 3, column 1: \"three\" is not a number");
+    // The same text (the cursor blinks on its own).
+    const auto before = read_text(prompt);
+    const auto after = read_text(session.settle());
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->rows, before->rows);
+    session.drop_file(data, table_codes(table.text));
+    EXPECT_EQ(session.trace_drops().back(), "drop " + data.string());
+    copy_and_check(session, table);
+    end_with_esc(session);
 }
 
 // Ending from outside at each kind of wait; the soak script runs many more

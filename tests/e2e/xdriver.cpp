@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -576,11 +578,16 @@ void Session::type(std::string_view text) {
     }
 }
 
-void Session::paste(std::string_view text, std::chrono::milliseconds timeout) {
-    settle();
+unsigned long Session::own_window() {
     if (clipboard_owner_ == 0) {
         clipboard_owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     }
+    return clipboard_owner_;
+}
+
+void Session::paste(std::string_view text, std::chrono::milliseconds timeout, std::optional<std::size_t> codes) {
+    settle();
+    own_window();
     clipboard_.assign(text);
     const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
     XSetSelectionOwner(display_, clipboard, clipboard_owner_, CurrentTime);
@@ -588,7 +595,7 @@ void Session::paste(std::string_view text, std::chrono::milliseconds timeout) {
     if (XGetSelectionOwner(display_, clipboard) != clipboard_owner_) throw DriverError("cannot own the clipboard");
     // Every key wait before the paste has been met, so the codes traced so
     // far are those of the keys sent; the paste adds its own.
-    const std::size_t expected = trace_codes() + paste_codes(text).size();
+    const std::size_t expected = trace_codes() + codes.value_or(paste_codes(text).size());
     const unsigned control = XKeysymToKeycode(display_, XK_Control_L);
     const unsigned v = XKeysymToKeycode(display_, XK_v);
     XTestFakeKeyEvent(display_, control, True, CurrentTime);
@@ -610,14 +617,114 @@ void Session::paste(std::string_view text, std::chrono::milliseconds timeout) {
 }
 
 // Answers the program's requests for the clipboard: its list of targets,
-// or the text itself as UTF-8 or as a plain string.
+// or the text itself as UTF-8 or as a plain string; and the requests of a
+// drop for its list of files.
 void Session::serve_clipboard() {
+    const Atom xdnd_selection = XInternAtom(display_, "XdndSelection", False);
+    const Atom xdnd_finished = XInternAtom(display_, "XdndFinished", False);
+    const Atom uri_list = XInternAtom(display_, "text/uri-list", False);
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == xdnd_finished) drop_finished_ = true;
         if (event.type != SelectionRequest) continue;
-        answer_clipboard_request(display_, event.xselectionrequest, clipboard_);
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        if (request.selection != xdnd_selection) {
+            answer_clipboard_request(display_, request, clipboard_);
+            continue;
+        }
+        XSelectionEvent reply = selection_reply(request);
+        if (request.target != uri_list) reply.property = None;
+        if (reply.property != None) {
+            XChangeProperty(display_, request.requestor, reply.property, uri_list, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(dropped_uri_.data()),
+                            static_cast<int>(dropped_uri_.size()));
+        }
+        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
     }
+}
+
+namespace {
+
+// A path as a file URI, every byte but the unreserved ones escaped.
+std::string file_uri(const fs::path& path) {
+    std::string uri = "file://";
+    for (const char c : fs::absolute(path).string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+void Session::drop_file(const fs::path& file, std::size_t codes, std::chrono::milliseconds timeout) {
+    settle();
+    const ::Window source = own_window();
+    dropped_uri_ = file_uri(file) + "\r\n";
+    drop_finished_ = false;
+    const Atom xdnd_selection = XInternAtom(display_, "XdndSelection", False);
+    XSetSelectionOwner(display_, xdnd_selection, source, CurrentTime);
+    const std::size_t drops_before = trace_drops().size();
+    const std::size_t expected = trace_codes() + codes;
+
+    const auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display_;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, message, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XSync(display_, False);
+    };
+    // Enter with protocol version 5 and the one type offered, a position
+    // over the middle of the window asking for a copy, then the drop.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    const long middle = (static_cast<long>(attributes.x + attributes.width / 2) << 16) | (attributes.y + attributes.height / 2);
+    send("XdndEnter", 5L << 24, static_cast<long>(XInternAtom(display_, "text/uri-list", False)), 0, 0);
+    send("XdndPosition", 0, middle, CurrentTime, static_cast<long>(XInternAtom(display_, "XdndActionCopy", False)));
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+
+    const auto deadline = Clock::now() + timeout;
+    while (!drop_finished_ || trace_drops().size() == drops_before || trace_codes() < expected) {
+        if (Clock::now() >= deadline) {
+            throw DriverError(std::string("the drop did not arrive: ") + (drop_finished_ ? "finished" : "not finished") +
+                              ", " + std::to_string(trace_drops().size() - drops_before) + " drops traced, " +
+                              std::to_string(trace_codes()) + " of " + std::to_string(expected) + " codes\n" +
+                              output());
+        }
+        check_running();
+        serve_clipboard();
+        pause_briefly();
+    }
+    keys_sent_ = trace_keys();
+}
+
+std::vector<std::string> Session::trace_drops() const {
+    std::ifstream in(trace_);
+    std::vector<std::string> drops;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("drop ", 0) != 0) continue;
+        // "drop <ns> <text>": the text after the time.
+        const std::size_t time_end = line.find(' ', 5);
+        drops.push_back("drop " + (time_end == std::string::npos ? std::string() : line.substr(time_end + 1)));
+    }
+    return drops;
 }
 
 std::size_t Session::trace_codes() const {

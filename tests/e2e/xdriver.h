@@ -143,7 +143,18 @@ public:
     std::string last_key_codes() const;
     // The text put on the clipboard, which the driver owns and serves, and
     // Ctrl+V sent; returns once every code the paste types has arrived.
-    void paste(std::string_view text, std::chrono::milliseconds timeout = default_timeout);
+    // codes: how many codes the paste types, when they are not the text's
+    // own (a table at the count prompt types its count, x and y).
+    void paste(std::string_view text, std::chrono::milliseconds timeout = default_timeout,
+               std::optional<std::size_t> codes = std::nullopt);
+    // The file dropped on the window as a desktop drops it (the XDND
+    // protocol, the driver the drag's source); returns once the program
+    // has told the drop in its trace and, when it takes the file, typed
+    // the codes it types for it.
+    void drop_file(const std::filesystem::path& file, std::size_t codes = 0,
+                   std::chrono::milliseconds timeout = default_timeout);
+    // The drops the trace tells: "drop <path>" or "drop refused <path>: why".
+    std::vector<std::string> trace_drops() const;
 
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
@@ -196,6 +207,7 @@ private:
     void wait_for_present(int before);
     std::size_t trace_codes() const;
     void serve_clipboard();
+    unsigned long own_window();
     std::uintmax_t trace_size() const;
     bool sleeping() const;
     Shot grab();
@@ -215,6 +227,8 @@ private:
     int keys_sent_ = 0;
     unsigned long clipboard_owner_ = 0;
     std::string clipboard_;
+    std::string dropped_uri_;
+    bool drop_finished_ = false;
     int shots_saved_ = 0;
 };
 

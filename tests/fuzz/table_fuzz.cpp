@@ -8,6 +8,9 @@
 //  - line ends do not matter: the text with every line end made LF, CR or
 //    CR LF reads the same (the same values, bits and all, or the same fault);
 //  - a UTF-8 byte-order mark before the text changes nothing;
+//  - the keys that type the table at the count prompt are the count and
+//    then one line per x and per y, each shorter than a line of input and
+//    read by data entry's own conversion to the value's bits;
 //  - what was read, written out again as a table (the shortest text of each
 //    value, tab-separated with a decimal comma, and blank-separated), reads
 //    back to the same bits, and strtof in the C locale agrees with each
@@ -23,6 +26,9 @@
 
 #include "files/table.h"
 #include "fuzz_check.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "screen/numbers.h"
 
 namespace {
 
@@ -108,7 +114,32 @@ std::string shortest(float value) {
     return {text, end};
 }
 
+void check_keys(const Table& table) {
+    const std::string keys = obrobka::table_keys(table);
+    std::vector<std::string_view> lines;
+    std::string_view rest = keys;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(static_cast<char>(obrobka::key_enter));
+        FUZZ_CHECK(end != std::string_view::npos, "keys after the last Enter");
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    FUZZ_CHECK(lines.size() == 1 + 2 * table.x.size(), "%zu lines of keys for %zu pairs", lines.size(), table.x.size());
+    FUZZ_CHECK(lines[0] == std::to_string(table.x.size()), "the count typed is %.*s", static_cast<int>(lines[0].size()),
+               lines[0].data());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const float value = i <= table.x.size() ? table.x[i - 1] : table.y[i - 1 - table.x.size()];
+        FUZZ_CHECK(lines[i].size() < static_cast<std::size_t>(obrobka::input_line_limit), "a line of %zu keys",
+                   lines[i].size());
+        const obrobka::RealText typed = obrobka::parse_real(lines[i]);
+        FUZZ_CHECK(typed.length == lines[i].size() && obrobka::element_in_range(typed.value) &&
+                       std::bit_cast<std::uint32_t>(typed.value) == std::bit_cast<std::uint32_t>(value),
+                   "line %zu of the keys types another value", i);
+    }
+}
+
 void check_table(const Table& table) {
+    check_keys(table);
     FUZZ_CHECK(!table.x.empty() && table.x.size() <= obrobka::largest_table, "%zu pairs", table.x.size());
     FUZZ_CHECK(table.x.size() == table.y.size(), "%zu x and %zu y", table.x.size(), table.y.size());
     std::string tabbed, blank;

@@ -75,6 +75,8 @@ void ScriptHost::wait_for_key() {
         steps_.pop_front();
         if (step.action) {
             step.action();
+            // An action that queued keys has delivered them.
+            if (keys_pending() > 0) return;
             continue;
         }
         for (const std::uint8_t code : step.codes) push_key(code);

@@ -49,8 +49,8 @@ public:
     ScriptHost& text(std::string_view codes);       // all at one wait
     ScriptHost& line(std::string_view codes);       // the codes and Enter, at one wait
     ScriptHost& keys(std::string_view codes);       // one code per wait
-    // A step that runs code at the wait instead of delivering keys (and then
-    // delivers nothing); the wait goes on to the next step.
+    // A step that runs code at the wait instead of delivering keys; the wait
+    // goes on to the next step unless the code queued keys itself.
     ScriptHost& call(std::function<void()> action);
 
     bool fail_graphics = false;

@@ -1,0 +1,14 @@
+#pragma once
+// Tables at the count prompt: while it waits with nothing typed, a pasted
+// table of two columns or a data file dropped on the window enters the pass
+// as if typed, the count, then every x, then every y, through the normal
+// entry with its echo, pages and refusals.
+
+#include "screen/paste.h"
+
+namespace obrobka {
+
+// The hooks that the count prompt sets while it reads.
+const TableInput& count_prompt_tables();
+
+}  // namespace obrobka

@@ -1,0 +1,197 @@
+// Tables at the count prompt: a pasted two-column table and a dropped data
+// file type the count, every x and every y through the normal entry, page
+// for page as if typed, and give the pass's exact report; other pastes type
+// as they always did, and a drop anywhere else changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/scratch_dir.h"
+#include "files/table.h"
+#include "processing/pass_fixture.h"
+#include "screen/keyboard.h"
+#include "screen/paste.h"
+
+namespace obrobka::testing {
+namespace {
+
+using TableEntryTest = PassTest;
+
+// 23 pairs: two pages of x, a page break in y.
+std::vector<std::pair<std::string, std::string>> pairs() {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (int i = 1; i <= 23; ++i) {
+        list.emplace_back(std::to_string(i) + ".25", std::to_string(100 - 3 * i) + "." + std::to_string(i % 10));
+    }
+    return list;
+}
+
+std::string spreadsheet_text() {
+    std::string text = "x\ty\r\n";
+    for (auto [x, y] : pairs()) {
+        std::replace(x.begin(), x.end(), '.', ',');
+        std::replace(y.begin(), y.end(), '.', ',');
+        text += x + "\t" + y + "\r\n";
+    }
+    return text;
+}
+
+// The keys of the pass typed a line at a wait, as a user types them.
+void type_pass(ScriptHost& host) {
+    host.line(std::to_string(pairs().size()));
+    for (const auto& pair : pairs()) host.line(pair.first);
+    for (const auto& pair : pairs()) host.line(pair.second);
+}
+
+// A paste at this wait, then the feed's lines one a wait, as the window
+// hands them over.
+void paste_at_wait(ScriptHost& host, PasteFeed& feed, std::string text, std::size_t lines) {
+    host.call([&feed, text] {
+        feed.paste(text);
+        feed.feed();
+    });
+    for (std::size_t i = 1; i < lines; ++i) host.call([&feed] { feed.feed(); });
+}
+
+std::vector<Console> text_screens(const ScriptHost& host) {
+    std::vector<Console> screens;
+    for (const Snapshot& shot : host.snapshots) {
+        if (!shot.graphics) screens.push_back(shot.console);
+    }
+    return screens;
+}
+
+TEST_F(TableEntryTest, PastedTableTypesAsTypedAndGivesTheReport) {
+    ScriptHost typed;
+    type_pass(typed);
+    typed.key('c').key('a').key(key_escape);
+    run_pass(typed);
+    const std::string typed_report = file_bytes("Obrob.txt");
+    std::filesystem::remove("Obrob.txt");
+    reset_program();
+
+    ScriptHost pasted;
+    PasteFeed feed;
+    paste_at_wait(pasted, feed, spreadsheet_text(), 1 + 2 * pairs().size());
+    pasted.key('c').key('a').key(key_escape);
+    run_pass(pasted);
+    EXPECT_EQ(pasted.beeps, 0);
+    EXPECT_FALSE(feed.active());
+    EXPECT_EQ(file_bytes("Obrob.txt"), typed_report);
+
+    // The pages at every wait, the echo of each reply included.
+    const std::vector<Console> typed_screens = text_screens(typed);
+    const std::vector<Console> pasted_screens = text_screens(pasted);
+    ASSERT_EQ(pasted_screens.size(), typed_screens.size());
+    for (std::size_t i = 0; i < typed_screens.size(); ++i) {
+        EXPECT_TRUE(pasted_screens[i].cells == typed_screens[i].cells) << "text screen " << i;
+    }
+}
+
+// The arrays of a pass of three pairs after one paste at the count prompt
+// and the rest typed.
+struct Entered {
+    std::vector<float> x, y;
+    int beeps = 0;
+};
+
+Entered paste_then_type(const std::string& before, const std::string& text, const std::vector<std::string>& after) {
+    ScriptHost host;
+    PasteFeed feed;
+    if (!before.empty()) host.text(before);
+    host.call([&feed, text] {
+        feed.paste(text);
+        while (feed.active()) feed.feed();
+    });
+    for (const std::string& line : after) host.line(line);
+    Entered entered;
+    host.call([&entered] {
+        entered.x.assign(x, x + q);
+        entered.y.assign(y, y + q);
+    });
+    run_pass(host);
+    entered.beeps = host.beeps;
+    reset_program();
+    return entered;
+}
+
+TEST_F(TableEntryTest, OtherPastesTypeAsTheyAlwaysDid) {
+    // A column of numbers: the count, then the elements.
+    Entered e = paste_then_type("", "3\n1\n2\n3\n", {"4", "5", "6"});
+    EXPECT_EQ(e.x, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(e.y, (std::vector<float>{4, 5, 6}));
+    // One line of two numbers: a count and the first x.
+    e = paste_then_type("", "3 7\n", {"8 9", "1 2 3"});
+    EXPECT_EQ(e.x, (std::vector<float>{7, 8, 9}));
+    EXPECT_EQ(e.y, (std::vector<float>{1, 2, 3}));
+    // A reply already begun at the prompt: the paste goes on from it.
+    e = paste_then_type("1", "1 2\n3 4\n", {"5 6", "7", "8"});
+    EXPECT_EQ(e.x.size(), 11u);
+    // A table refused by the reader types as text: "1,5 2,5" is a count
+    // of 1 followed by text, refused.
+    e = paste_then_type("", "1,5 2,5\n2 8 9\n", {"5 6"});
+    EXPECT_EQ(e.beeps, 1);
+    EXPECT_EQ(e.x, (std::vector<float>{8, 9}));
+    EXPECT_EQ(e.y, (std::vector<float>{5, 6}));
+}
+
+TEST_F(TableEntryTest, PasteAtAnElementPromptTypesAsText) {
+    ScriptHost host;
+    PasteFeed feed;
+    host.line("2");
+    host.call([&feed] {
+        feed.paste("x y\n1 2\n3 4\n");
+        while (feed.active()) feed.feed();
+    });
+    Entered entered;
+    host.call([&entered] {
+        entered.x.assign(x, x + q);
+        entered.y.assign(y, y + q);
+    });
+    run_pass(host);
+    // "x y" is refused at x[1]; the numbers then answer the prompts in turn.
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(entered.x, (std::vector<float>{1, 2}));
+    EXPECT_EQ(entered.y, (std::vector<float>{3, 4}));
+}
+
+TEST_F(TableEntryTest, DroppedFileAtTheCountPromptOnly) {
+    write_file("data.csv", spreadsheet_text());
+    write_file("bad.csv", "1;2\n3;4\n5;x\n");
+    ScriptHost host;
+    PasteFeed feed;
+    std::vector<std::string> reasons;
+    const auto drop = [&feed, &reasons](const char* name) {
+        return [&feed, &reasons, name] {
+            std::string reason;
+            if (feed.drop(name, reason)) {
+                while (feed.active()) feed.feed();
+            } else {
+                reasons.push_back(reason);
+            }
+        };
+    };
+    host.call(drop("bad.csv")).call(drop("missing.csv")).call(drop("."));
+    host.call(drop("data.csv"));
+    host.call(drop("data.csv"));  // at the results screen
+    host.key('c').key('a').key(key_escape);
+    run_pass(host);
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           "line 3, column 3: \"x\" is not a number",
+                           "No such file or directory",
+                           "a directory, not a data file",
+                           "a data file is taken only at the count prompt of data entry",
+                       }));
+    const std::string report = file_bytes("Obrob.txt");
+    Table table;
+    TableFault fault;
+    ASSERT_TRUE(read_table(spreadsheet_text(), table, fault));
+    EXPECT_EQ(report, report_text(table.x.data(), table.y.data(), 23, fixed_tm()));
+}
+
+}  // namespace
+}  // namespace obrobka::testing
