@@ -1,6 +1,8 @@
 # The README's commands. Everything real lives in CMake and scripts/.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8013
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
@@ -9,7 +11,7 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install clean
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install clean web serve
 
 all: build
 
@@ -81,6 +83,24 @@ install: build
 	@cmake --build $(BUILD) -j$(JOBS) --target desktop_icon
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The page: $(BUILD)/web/, a static folder for any web server. Debian's
+# emscripten finds acorn in Debian's shared node-module folder, which a node
+# from elsewhere does not look in unless NODE_PATH names it.
+web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web:
+	@scripts/deps.sh web
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_core shipped_files
+	@$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DOBROBKA_NATIVE_BUILD=$(abspath $(BUILD)) $(WEB_CMAKE_ARGS) $(CMAKE_ARGS) >/dev/null
+	@$(web_env) cmake --build $(WEB_BUILD) -j$(JOBS)
+	@echo "The page is in $(BUILD)/web/ (make serve shows it)"
+
+# Serves $(BUILD)/web/ on the loopback only.
+serve: web
+	@echo "obrobka: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD)/web
+
 # Removes the build folders; run/ and the reports in it stay.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz

@@ -4,7 +4,7 @@
 # full apt output in a log shown only on failure); otherwise it prints the one
 # command that installs them and stops with status 1.
 #
-#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb
+#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb, web
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
@@ -12,6 +12,7 @@
 #          libraries, a locale compiler, desktop-file-utils and man-db
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
 #   deb    build, and what makes and checks the Debian package
+#   web    build, and emscripten with its acorn: the page (make web)
 #
 # The names are those of Debian 13; where an older release names a package
 # otherwise, its line below gives the name there.
@@ -26,7 +27,7 @@ declare -A needs=(
           locales desktop-file-utils man-db"
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"
-  # [web]="build ..."   the browser build: its compiler, node and chromium
+  [web]="build emscripten node-acorn"
 )
 
 # ---- Names by release --------------------------------------------------------

@@ -1,0 +1,25 @@
+#pragma once
+// The browser page behind the in-memory screen and keyboard: the one part of
+// the program that knows the browser (its script side is window_web.js).
+//
+// The page's canvas is the 640x480 picture, one canvas pixel per picture
+// pixel; a text screen is stretched to 480 rows as on the desktop. At every
+// key wait the picture is drawn (in the rows that changed) and the program
+// sleeps, through Asyncify, until a key or a paste comes: no timer runs then,
+// but for the text cursor's blink. Keys become codes through the same key
+// table as the desktop (keymap.h); a key the program takes does nothing in
+// the browser. A paste (Ctrl+V, Shift+Insert) types the page's clipboard
+// text through the paste feed, a line at a time, with a look at the keys
+// every few milliseconds so that Esc stops it.
+//
+// The working folder is the browser's persistent storage: the report's
+// flush to disk waits until the storage has it, and a storage that refuses
+// it fails the write. The end of the program leaves the page saying so; the
+// next key starts it again.
+
+namespace obrobka {
+
+// Makes the page the host of the screen and keyboard.
+void use_web_page();
+
+}  // namespace obrobka

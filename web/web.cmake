@@ -1,0 +1,44 @@
+# The browser build, configured with emcmake: the core compiled to
+# WebAssembly behind the page host, laid out as a static folder
+# (OBROBKA_WEB_DIR) that any web server can serve from any path.
+#
+# The font source and the shipped files (theory.txt, Welcome.bmp) are made by
+# tools that run on the build machine, so they come from a native build
+# folder, OBROBKA_NATIVE_BUILD.
+
+set(OBROBKA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The native build folder with the generated font and shipped files")
+set(OBROBKA_WEB_DIR "${OBROBKA_NATIVE_BUILD}/web" CACHE PATH "Where the page is laid out")
+
+# No threads: the page needs no cross-origin isolation from its host.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+
+# Everything of src/ but the desktop's window, main and screenshots (libpng
+# has no build here; the page saves its pictures from the canvas).
+file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/main(_web)?\\.cpp$")
+list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/screen/(window_sdl.*|window_web|png_image|screenshot)\\.cpp$")
+add_library(obrobka_web_core STATIC ${WEB_CORE_SOURCES} ${OBROBKA_NATIVE_BUILD}/generated/font_data.cpp)
+target_include_directories(obrobka_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(obrobka_web_core PUBLIC -O2)
+
+set(WEB_HOST_JS ${CMAKE_SOURCE_DIR}/src/screen/window_web.js)
+add_executable(obrobka ${CMAKE_SOURCE_DIR}/src/main_web.cpp ${CMAKE_SOURCE_DIR}/src/screen/window_web.cpp)
+target_link_libraries(obrobka PRIVATE obrobka_web_core)
+set_target_properties(obrobka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OBROBKA_WEB_DIR} LINK_DEPENDS ${WEB_HOST_JS})
+target_link_options(obrobka PRIVATE
+  -O2
+  -sENVIRONMENT=web
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['obrobka_web_sleep','obrobka_web_yield','obrobka_web_sleep_forever']"
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH
+  -sEXIT_RUNTIME=0
+  -lidbfs.js
+  --js-library ${WEB_HOST_JS})
+
+# The page and the files the program reads.
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${OBROBKA_WEB_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
+          ${OBROBKA_NATIVE_BUILD}/shipped/theory.txt ${OBROBKA_NATIVE_BUILD}/shipped/Welcome.bmp ${OBROBKA_WEB_DIR}
+  COMMENT "Laying out ${OBROBKA_WEB_DIR}")
