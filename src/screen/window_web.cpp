@@ -1,14 +1,10 @@
 #include "screen/window_web.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <emscripten.h>
@@ -16,6 +12,7 @@
 #include "screen/beep_wave.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/frames.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/keymap.h"
@@ -23,6 +20,7 @@
 #include "screen/paste.h"
 #include "screen/picture.h"
 #include "screen/scaler.h"
+#include "screen/trace.h"
 
 // The page's side, in window_web.js.
 extern "C" {
@@ -49,8 +47,6 @@ namespace obrobka {
 
 namespace {
 
-// Half the period of the text cursor's blink, as on the desktop.
-constexpr double blink_half_period_ms = 267.0;
 // While a paste is typed: how long the program may type it before the page
 // sees its events (an Esc) and the picture is brought up to date.
 constexpr double paste_slice_ms = 16.0;
@@ -87,6 +83,15 @@ constexpr WebKey keypad_places[] = {
     {"Numpad5", Key::keypad_5},         {"Numpad6", Key::keypad_6}, {"Numpad7", Key::keypad_7},
     {"Numpad8", Key::keypad_8},         {"Numpad9", Key::keypad_9}, {"NumpadDecimal", Key::keypad_period},
 };
+// The typing keys that are no letter or digit: by their symbol, and by their
+// place on a US keyboard.
+constexpr WebKey punctuation_symbols[] = {
+    {"-", Key::minus}, {"=", Key::equals}, {"[", Key::left_bracket}, {"\\", Key::backslash}, {"]", Key::right_bracket},
+};
+constexpr WebKey punctuation_places[] = {
+    {"Minus", Key::minus},           {"Equal", Key::equals},          {"BracketLeft", Key::left_bracket},
+    {"Backslash", Key::backslash},   {"BracketRight", Key::right_bracket},
+};
 
 Key find(std::string_view name, const auto& table) {
     for (const WebKey& entry : table) {
@@ -95,16 +100,29 @@ Key find(std::string_view name, const auto& table) {
     return Key::other;
 }
 
-// A Latin letter's key, from its symbol ("a", "A") or its place ("KeyA").
-Key latin_letter(std::string_view name) {
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return letter_key(name[0] - 'a');
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return letter_key(name[0] - 'A');
+// A Latin letter's or a digit's key, from its one character.
+Key letter_or_digit(std::string_view name) {
+    if (name.size() != 1) return Key::other;
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return letter_key(c - 'a');
+    if (c >= 'A' && c <= 'Z') return letter_key(c - 'A');
+    if (c >= '0' && c <= '9') return digit_key(c - '0');
     return Key::other;
 }
 
-Key place_of(std::string_view code) {
-    if (code.size() == 4 && code.starts_with("Key")) return latin_letter(code.substr(3));
-    return Key::other;
+// The key a symbol names (KeyboardEvent.key), or Key::other.
+Key key_of_symbol(std::string_view symbol) {
+    if (const Key key = find(symbol, named_keys); key != Key::other) return key;
+    if (const Key key = letter_or_digit(symbol); key != Key::other) return key;
+    return find(symbol, punctuation_symbols);
+}
+
+// The typing key at a place on a US keyboard (KeyboardEvent.code), or
+// Key::other.
+Key key_at_place(std::string_view code) {
+    if (code.size() == 4 && code.starts_with("Key")) return letter_or_digit(code.substr(3));
+    if (code.size() == 6 && code.starts_with("Digit")) return letter_or_digit(code.substr(5));
+    return find(code, punctuation_places);
 }
 
 // One character: the text a key types (KeyboardEvent.key), else a name.
@@ -129,7 +147,7 @@ constexpr std::uint32_t canvas_pixel(std::uint32_t rgb) {
 
 class PageHost final : public Host {
 public:
-    PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height), blink_epoch_ms_(emscripten_get_now()) {}
+    PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height) { blink_.start(monotonic_ns()); }
 
     bool open_graphics(std::string&) override { return true; }
 
@@ -161,17 +179,18 @@ public:
         obrobka_web_beep(samples.data(), static_cast<int>(samples.size()), rate);
     }
 
-    KeyAnswer key(std::string_view name, std::string_view code, int modifier_bits, bool repeat) {
-        KeyPress press;
-        press.modifiers = {.shift = (modifier_bits & shift_bit) != 0,
-                           .ctrl = (modifier_bits & ctrl_bit) != 0,
-                           .alt = (modifier_bits & alt_bit) != 0,
-                           .num_lock = (modifier_bits & num_lock_bit) != 0};
-        press.key = find(code, keypad_places);
-        if (press.key == Key::other) press.key = find(name, named_keys);
-        if (press.key == Key::other) press.key = latin_letter(name);
-        press.place = place_of(code);
-        press.repeat = repeat;
+    KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
+        // AltGr is a layout's third level, not Ctrl and Alt.
+        const bool alt_gr = (modifier_bits & alt_graph_bit) != 0;
+        KeyPress press{.key = find(code, keypad_places),
+                       .place = key_at_place(code),
+                       .modifiers = {.shift = (modifier_bits & shift_bit) != 0,
+                                     .ctrl = !alt_gr && (modifier_bits & ctrl_bit) != 0,
+                                     .alt = !alt_gr && (modifier_bits & alt_bit) != 0,
+                                     .num_lock = (modifier_bits & num_lock_bit) != 0,
+                                     .alt_gr = alt_gr},
+                       .repeat = repeat};
+        if (press.key == Key::other) press.key = key_of_symbol(symbol);
         const KeyAction action = key_action(press);
         switch (action.command) {
             case WindowCommand::paste: return KeyAnswer::paste;
@@ -179,19 +198,14 @@ public:
             case WindowCommand::screenshot: return KeyAnswer::picture;
             case WindowCommand::none: break;
         }
-        if (action.codes.count > 0) {
-            paste_.key(action.codes.codes.data(), action.codes.count);
-            return KeyAnswer::taken;
-        }
-        // A character typed, whatever the layout; AltGr is no Ctrl or Alt.
-        const bool alt_graph = (modifier_bits & alt_graph_bit) != 0;
-        if (is_one_character(name) && (alt_graph || (!press.modifiers.ctrl && !press.modifiers.alt))) {
-            const std::string codes = text_codes(name);
-            if (codes.empty()) return KeyAnswer::not_taken;
-            paste_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
-            return KeyAnswer::taken;
-        }
-        return KeyAnswer::not_taken;
+        std::string codes(reinterpret_cast<const char*>(action.codes.codes.data()),
+                          static_cast<std::size_t>(action.codes.count));
+        // The character the key types, whatever the layout, after the
+        // press's own codes.
+        if (action.text && is_one_character(symbol)) codes += text_codes(symbol);
+        if (codes.empty()) return KeyAnswer::not_taken;
+        paste_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
+        return KeyAnswer::taken;
     }
 
     void paste(std::string_view utf8) { paste_.add(paste_codes(utf8)); }
@@ -209,16 +223,11 @@ public:
     }
 
 private:
-    bool cursor_on() const {
-        return static_cast<long long>((emscripten_get_now() - blink_epoch_ms_) / blink_half_period_ms) % 2 == 0;
-    }
-
     // To the next blink of the text cursor while the console is up; else
     // for as long as no key comes.
     int milliseconds_to_wake() const {
         if (canvas().open) return -1;
-        const double into = std::fmod(emscripten_get_now() - blink_epoch_ms_, blink_half_period_ms);
-        return static_cast<int>(blink_half_period_ms - into) + 1;
+        return static_cast<int>(blink_.ns_to_change(monotonic_ns()) / 1'000'000) + 1;
     }
 
     // Types the next line of a paste; every slice the picture is brought up
@@ -236,36 +245,14 @@ private:
 
     // Puts the current picture on the canvas, in the rows that changed.
     void present() {
-        const bool on = cursor_on();
-        if (shown_console_.only_the_cursor_blinks(shown_)) {
-            present_blink(on);
-            return;
-        }
-        if (canvas().open) {
-            render_canvas(next_);
-        } else {
-            render_console(next_, on);
-        }
-        RowBand band{0, shown_height};
-        if (next_.height == shown_.height && next_.pixels.size() == shown_.pixels.size()) {
-            const auto [first, end] = changed_rows(next_, shown_);
-            if (first == end) {
-                shown_console_.remember(on);
-                return;
-            }
-            band = window_rows(next_, shown_width, shown_height, first, end);
-        }
-        draw(band, next_);
-        std::swap(shown_, next_);
-        shown_console_.remember(on);
-    }
-
-    void present_blink(bool on) {
-        if (on == shown_console_.cursor_on()) return;
-        if (!render_console_cursor(shown_, on)) return;
-        shown_console_.set_cursor_on(on);
-        const int row = console().cursor_y;
-        draw(window_rows(shown_, shown_width, shown_height, (row - 1) * 16, row * 16), shown_);
+        const Frames::Frame frame = frames_.next(true, blink_.cursor_on(monotonic_ns()));
+        if (frame.change == Frames::Change::none) return;
+        const RowBand band = frame.change == Frames::Change::whole
+                                 ? RowBand{0, shown_height}
+                                 : window_rows(*frame.picture, shown_width, shown_height, frame.first_row,
+                                               frame.end_row);
+        draw(band, *frame.picture);
+        frames_.shown(frame);
     }
 
     void draw(RowBand band, const Picture& picture) {
@@ -280,11 +267,9 @@ private:
     bool started_ = false;
     std::vector<std::uint32_t> frame_;
     std::vector<std::uint32_t> shot_;
-    double blink_epoch_ms_ = 0;
+    Blink blink_;
+    Frames frames_;
     double slice_start_ms_ = 0;
-    Picture shown_;
-    Picture next_;
-    ShownConsole shown_console_;
     PasteFeed paste_;
 };
 
