@@ -11,7 +11,7 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install clean web serve
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web serve
 
 all: build
 
@@ -80,8 +80,18 @@ soak: test-build
 # The program, its files, a desktop entry, an icon, the man page and the
 # launcher, under PREFIX (default ~/.local, no root needed).
 install: build
-	@cmake --build $(BUILD) -j$(JOBS) --target desktop_icon
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package build/obrobka_<version>_<arch>.deb, then lintian's
+# verdict on it.
+deb:
+	@scripts/deps.sh deb
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
+	@cd $(BUILD) && cpack --config CPackConfig.cmake >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
+	@ls $(BUILD)/obrobka_*.deb
+	lintian --info $(BUILD)/obrobka_*.deb
 
 # The page: $(BUILD)/web/, a static folder for any web server. Debian's
 # emscripten finds acorn in Debian's shared node-module folder, which a node

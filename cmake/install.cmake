@@ -4,7 +4,8 @@
 #   share/obrobka/                  theory.txt and Welcome.bmp, the launcher's seed
 #   share/applications/obrobka.desktop
 #   share/icons/hicolor/{64x64,128x128}/apps/obrobka.png
-#   share/man/man1/obrobka.1
+#   share/man/man1/obrobka.1.gz, and obrobka-launcher.1.gz pointing to it
+#   share/doc/obrobka/              the changelog and copyright (cmake/package.cmake)
 include(GNUInstallDirs)
 
 # The icon: the menu's logo figure drawn by the program's own canvas.
@@ -35,7 +36,25 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DI
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${SHIPPED_DIR}/theory.txt ${SHIPPED_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/obrobka.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The man page compressed, as man-db and Debian keep them, with no time stamp
+# in the gzip header; the launcher's page is a pointer to it.
+set(OBROBKA_MAN_DIR ${CMAKE_BINARY_DIR}/generated/man1)
+file(WRITE ${OBROBKA_MAN_DIR}/obrobka-launcher.1 ".so man1/obrobka.1\n")
+add_custom_command(
+  OUTPUT ${OBROBKA_MAN_DIR}/obrobka.1.gz ${OBROBKA_MAN_DIR}/obrobka-launcher.1.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/docs/obrobka.1 > ${OBROBKA_MAN_DIR}/obrobka.1.gz
+  COMMAND gzip -9 -n -c ${OBROBKA_MAN_DIR}/obrobka-launcher.1 > ${OBROBKA_MAN_DIR}/obrobka-launcher.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/obrobka.1
+  COMMENT "Compressing the man page")
+add_custom_target(man_page ALL DEPENDS ${OBROBKA_MAN_DIR}/obrobka.1.gz ${OBROBKA_MAN_DIR}/obrobka-launcher.1.gz)
+install(FILES ${OBROBKA_MAN_DIR}/obrobka.1.gz ${OBROBKA_MAN_DIR}/obrobka-launcher.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Everything the install rules take from the build: `make install` and
+# `make deb` build this and nothing of the tests.
+add_custom_target(installed_files)
+add_dependencies(installed_files obrobka shipped_files desktop_icon man_page)
 
 # The desktop entry names the launcher and the icon by their full paths, which
 # are known only when the prefix is: it is written at install time.

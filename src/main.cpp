@@ -59,7 +59,9 @@ constexpr const char* help_text =
     "  OBROBKA_SCALE=N        the window's starting scale, 1 to 16\n"
     "                         (default: the largest that fits the desktop)\n"
     "  OBROBKA_TRACE=FILE     a timestamp for each key received and each\n"
-    "                         picture presented\n";
+    "                         picture presented\n"
+    "\n"
+    "See man obrobka\n";
 
 // obrobka --report FILE...: "-" is standard input, "--" ends the options.
 int report(int argc, char** argv, int first) {

@@ -29,6 +29,8 @@ std::optional<int> parse_scale(const char* text) {
     return value;
 }
 
+bool scale_requested(const char* text) { return text != nullptr && *text != '\0'; }
+
 Placement place_picture(int window_width, int window_height) {
     Placement placement;
     placement.scale = fitting_scale(window_width, window_height);

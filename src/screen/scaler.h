@@ -23,6 +23,10 @@ int fitting_scale(int width, int height);
 // else (no sign, no blanks, no trailing text).
 std::optional<int> parse_scale(const char* text);
 
+// Whether OBROBKA_SCALE asks for a scale at all: an empty value counts as
+// unset, as with most variables of the environment.
+bool scale_requested(const char* text);
+
 // Where the picture lands in a window: left, top (negative when the window
 // is smaller than the picture, which is then cut off on every side alike),
 // and its size.

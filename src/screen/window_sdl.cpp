@@ -296,7 +296,7 @@ private:
     }
 
     static int starting_scale() {
-        if (const char* text = std::getenv("OBROBKA_SCALE"); text != nullptr) {
+        if (const char* text = std::getenv("OBROBKA_SCALE"); scale_requested(text)) {
             if (const auto scale = parse_scale(text)) return *scale;
             std::fprintf(stderr, "obrobka: OBROBKA_SCALE must be a whole number from 1 to 16\n");
         }

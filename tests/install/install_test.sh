@@ -21,13 +21,18 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check() { if ! "$@"; then fail "$*"; fi; }
 
 prefix="$tmp/prefix with space"
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+# As make install does it: the binary stripped.
+cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
 
 check test -x "$prefix/bin/obrobka"
 check test -x "$prefix/bin/obrobka-launcher"
 check cmp -s "$prefix/share/obrobka/theory.txt" "$build/shipped/theory.txt"
 check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/shipped/Welcome.bmp"
-check test -s "$prefix/share/man/man1/obrobka.1"
+check test -z "$(readelf -S "$prefix/bin/obrobka" | grep -E '\.(symtab|debug_info)')"
+check test -s "$prefix/share/man/man1/obrobka.1.gz"
+check test "$(zcat "$prefix/share/man/man1/obrobka-launcher.1.gz")" = ".so man1/obrobka.1"
+check test -s "$prefix/share/doc/obrobka/copyright"
+check zgrep -q "^obrobka ($("$prefix/bin/obrobka" --version | cut -d' ' -f2))" "$prefix/share/doc/obrobka/changelog.gz"
 for size in 64 128; do
   icon="$prefix/share/icons/hicolor/${size}x$size/apps/obrobka.png"
   check test -s "$icon"
@@ -44,7 +49,7 @@ check grep -qx "Type=Application" "$desktop"
 # a failure, not a reason to look away.
 validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 check test -z "$validation"
-manual=$(MANWIDTH=80 man -l "$prefix/share/man/man1/obrobka.1" 2>"$tmp/man.log") || fail "man -l: $(cat "$tmp/man.log")"
+manual=$(MANWIDTH=80 man -l "$prefix/share/man/man1/obrobka.1.gz" 2>"$tmp/man.log") || fail "man -l: $(cat "$tmp/man.log")"
 check grep -q obrobka-launcher <<<"$manual"
 check test -z "$(grep -v '^$' "$tmp/man.log")"
 
@@ -97,10 +102,10 @@ check test "$(cat "$work/theory.txt")" = "my own theory"
 check test ! -e "$work/Welcome.bmp"
 check test "$(cat "$work/Obrob.txt")" = "a report"
 
-# The program's own arguments pass through the launcher.
-if "$prefix/bin/obrobka" --help >/dev/null 2>&1; then
-  check env HOME="$home" "$home/bin/obrobka-launcher" --version
-fi
+# The program's own arguments pass through the launcher; the usage points
+# to the man page.
+check test "$("$prefix/bin/obrobka" --help | tail -n 1)" = "See man obrobka"
+check test "$(env HOME="$home" "$home/bin/obrobka-launcher" --version)" = "$("$prefix/bin/obrobka" --version)"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed" >&2

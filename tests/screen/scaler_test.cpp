@@ -38,6 +38,16 @@ TEST(Scaler, ParseScaleTakesOnlyAWholeNumberFromOneToSixteen) {
     EXPECT_EQ(parse_scale(nullptr), std::nullopt);
 }
 
+// Unset and empty leave the scale to the desktop, without a warning; any other
+// value is read, and warned about when it is no scale.
+TEST(Scaler, EmptyScaleCountsAsUnset) {
+    EXPECT_FALSE(scale_requested(nullptr));
+    EXPECT_FALSE(scale_requested(""));
+    EXPECT_TRUE(scale_requested(" "));
+    EXPECT_TRUE(scale_requested("0"));
+    EXPECT_TRUE(scale_requested("2"));
+}
+
 TEST(Scaler, PictureIsCentredWithBarsOrCutEvenly) {
     struct Case {
         int width, height;
