@@ -246,7 +246,17 @@ public:
 
     [[noreturn]] void end_program(int status) override {
         trace_.flush();
-        if (window_ != nullptr || sdl_started_) SDL_Quit();
+        // With a window open, the end of the process closes the display's
+        // connections and with them the window. SDL_Quit would destroy the
+        // window while a wake-up that SDL's event wait sent to it on a
+        // connection of its own may still be unread by the server, which
+        // then reports the window gone; Xlib's default handler for that ends
+        // the program with status 1, not 0. Only the sound is closed first.
+        if (window_ != nullptr) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else if (sdl_started_) {
+            SDL_Quit();
+        }
         std::fflush(stdout);
         std::exit(status);
     }
