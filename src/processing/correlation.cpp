@@ -30,11 +30,11 @@ const std::string& strength_word(Strength strength) {
     // The Latin "i" among the Cyrillic letters is the old program's own.
     static const std::string words[] = {
         "",
-        utf8_to_cp866("вiдсутньою"),
-        utf8_to_cp866("слабкою,"),
-        utf8_to_cp866("середньою,"),
-        utf8_to_cp866("сильною,"),
-        utf8_to_cp866("абсолютною,"),
+        cp866<"вiдсутньою">.data(),
+        cp866<"слабкою,">.data(),
+        cp866<"середньою,">.data(),
+        cp866<"сильною,">.data(),
+        cp866<"абсолютною,">.data(),
     };
     return words[static_cast<int>(strength)];
 }
@@ -42,8 +42,8 @@ const std::string& strength_word(Strength strength) {
 const std::string& direction_word(Direction direction) {
     static const std::string words[] = {
         "",
-        utf8_to_cp866("прямою"),
-        utf8_to_cp866("оберненою"),
+        cp866<"прямою">.data(),
+        cp866<"оберненою">.data(),
     };
     return words[static_cast<int>(direction)];
 }

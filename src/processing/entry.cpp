@@ -25,7 +25,6 @@ namespace obrobka {
 namespace {
 
 constexpr int page_entries = 20;
-constexpr std::string_view blanks = " \t\n\r\v\f";
 
 // Pages cleared so far in the run, and the page on which the last line read
 // was echoed: an echo on an earlier page is no longer on the screen.

@@ -3,9 +3,9 @@
 // its own. The values are formed once for the pass; the screen is drawn
 // from them whenever graphics starts.
 
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "files/files.h"
 #include "files/report.h"
@@ -23,54 +23,62 @@ namespace obrobka {
 
 namespace {
 
-constexpr HitBox copy_box{20, 420, 185, 455};
-constexpr HitBox next_box{205, 420, 410, 455};
-constexpr HitBox exit_box{425, 420, 610, 455};
+// The results buttons answer Enter from 5 pixels above their drawn tops
+// (from y 420, drawn from 425), as they always have. The arrow moves in
+// steps of 15 from y 430, so it never stands in those 5 rows, and the
+// difference never shows.
+constexpr int hit_reach_above = 5;
+
+constexpr Button button(Box drawn, TextAt label) {
+    return {drawn, {drawn.left, drawn.top - hit_reach_above, drawn.right, drawn.bottom}, {label, {}}};
+}
+
+constexpr Button copy_button = button({20, 425, 185, 455}, {40, 437, "Copy in the file"});
+constexpr Button next_button = button({205, 425, 410, 455}, {212, 437, "Next processing of array"});
+constexpr Button exit_button = button({425, 425, 610, 455}, {470, 437, "Exit to menu"});
+constexpr std::array<Button, 3> buttons = {copy_button, next_button, exit_button};
 
 // The labels in code page 866; the Latin "i" among the Cyrillic letters is
 // the old program's own.
-struct Label {
-    int x, y;
-    std::string text;
+constexpr TextAt labels[] = {
+    {30, 50, cp866<"Середнi значення масивiв:">.data()},
+    {45, 74, cp866<"1 масив:">.data()},
+    {330, 74, cp866<"2 масив:">.data()},
+    {30, 100, cp866<"Дисперсiя:">.data()},
+    {45, 124, cp866<"1 масив:">.data()},
+    {330, 124, cp866<"2 масив:">.data()},
+    {30, 210, cp866<"Коефiцiент парноi кореляцii:">.data()},
+    {275, 233, cp866<"-кореляцiйна">.data()},
+    {300, 242, cp866<"залежнiсть э">.data()},
+    {30, 155, cp866<"Стандартнi вiдхилення:">.data()},
+    {45, 184, cp866<"1 масив:">.data()},
+    {330, 184, cp866<"2 масив:">.data()},
 };
 
-const std::vector<Label>& labels() {
-    static const std::vector<Label> table = {
-        {30, 50, utf8_to_cp866("Середнi значення масивiв:")},
-        {45, 74, utf8_to_cp866("1 масив:")},
-        {330, 74, utf8_to_cp866("2 масив:")},
-        {30, 100, utf8_to_cp866("Дисперсiя:")},
-        {45, 124, utf8_to_cp866("1 масив:")},
-        {330, 124, utf8_to_cp866("2 масив:")},
-        {30, 210, utf8_to_cp866("Коефiцiент парноi кореляцii:")},
-        {275, 233, utf8_to_cp866("-кореляцiйна")},
-        {300, 242, utf8_to_cp866("залежнiсть э")},
-        {30, 155, utf8_to_cp866("Стандартнi вiдхилення:")},
-        {45, 184, utf8_to_cp866("1 масив:")},
-        {330, 184, utf8_to_cp866("2 масив:")},
-        {40, 437, "Copy in the file"},
-        {212, 437, "Next processing of array"},
-        {470, 437, "Exit to menu"},
-    };
-    return table;
-}
+// The seven result texts of the pass by their names, each a value and its
+// place on the screen.
+enum ResultName { buf1, buf2, buf3, buf4, buf5, buf6, buf7, result_count };
+struct ResultText {
+    std::string value;
+    int x, y;
+};
 
-// The seven texts of the pass and the coefficient they were formed with.
+// The texts and the coefficient they were formed with.
 struct Results {
-    std::string buf1, buf2, buf3, buf4, buf5, buf6, buf7;
+    std::array<ResultText, result_count> text;
     float r = 0;
 };
 
 Results form_results() {
     Results results;
-    results.buf1 = result_text(sered_arefm(x, q));
-    results.buf2 = result_text(sered_arefm(y, q));
-    results.buf3 = result_text(duspercia(x, q));
-    results.buf4 = result_text(duspercia(y, q));
     results.r = korel(x, y, q);
-    results.buf5 = result_text(results.r);
-    results.buf6 = result_text(stand_zmish(x, q));
-    results.buf7 = result_text(stand_zmish(y, q));
+    results.text[buf1] = {result_text(sered_arefm(x, q)), 130, 73};
+    results.text[buf2] = {result_text(sered_arefm(y, q)), 413, 73};
+    results.text[buf3] = {result_text(duspercia(x, q)), 130, 125};
+    results.text[buf4] = {result_text(duspercia(y, q)), 413, 125};
+    results.text[buf5] = {result_text(results.r), 130, 240};
+    results.text[buf6] = {result_text(stand_zmish(x, q)), 130, 185};
+    results.text[buf7] = {result_text(stand_zmish(y, q)), 413, 185};
     return results;
 }
 
@@ -80,13 +88,7 @@ void show_results(const Results& results) {
     kursor();
     graf2();
     setcolor(2);
-    outtextxy(130, 73, results.buf1.c_str());
-    outtextxy(413, 73, results.buf2.c_str());
-    outtextxy(130, 125, results.buf3.c_str());
-    outtextxy(413, 125, results.buf4.c_str());
-    outtextxy(130, 240, results.buf5.c_str());
-    outtextxy(130, 185, results.buf6.c_str());
-    outtextxy(413, 185, results.buf7.c_str());
+    for (const ResultText& text : results.text) outtextxy(text.x, text.y, text.value.c_str());
     outtextxy(413, 240, strength_word(strength_of(results.r)).c_str());
     outtextxy(499, 240, direction_word(direction_of(results.r)).c_str());
 }
@@ -119,9 +121,7 @@ void graf2() {
 
     setcolor(4);
     setfillstyle(1, 4);
-    bar3d(20, 425, 185, 455, 7, 1);   // Copy in the file
-    bar3d(205, 425, 410, 455, 7, 1);  // Next processing of array
-    bar3d(425, 425, 610, 455, 7, 1);  // Exit to menu
+    draw_button_bars(buttons);
 
     setfillstyle(1, 15);
     bar(120, 65, 270, 85);
@@ -135,7 +135,8 @@ void graf2() {
 
     setcolor(14);
     settextstyle(0, 0, 1);
-    for (const Label& label : labels()) outtextxy(label.x, label.y, label.text.c_str());
+    for (const TextAt& label : labels) outtextxy(label.x, label.y, label.text);
+    draw_button_labels(buttons);
     settextstyle(0, 0, 2);
     outtextxy(150, 20, "Results of processing");
     settextstyle(0, 0, 1);
@@ -152,29 +153,18 @@ PassEnd results_screen() {
         k = static_cast<std::int16_t>(getch());
         draw_saucer(X, Y);
         // As at the menu, a scan code comes as a key of its own, so H, K, M
-        // and P move the arrow too; that is meant.
+        // and P move the arrow too (move_arrow); that is meant.
         switch (k) {
-            case scan::up:
-                if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
-                break;
-            case scan::down:
-                if (Y < getmaxy() - kr - 10) Y = static_cast<std::int16_t>(Y + kr);
-                break;
-            case scan::left:
-                if (X > kr) X = static_cast<std::int16_t>(X - kr);
-                break;
-            case scan::right:
-                if (X < getmaxx() - kr - 10) X = static_cast<std::int16_t>(X + kr);
-                break;
             case 'c':
                 copy(results);
                 break;
             case key_enter:
-                if (copy_box.contains(X, Y)) copy(results);
-                if (next_box.contains(X, Y)) return PassEnd::next_pass;
-                if (exit_box.contains(X, Y)) k = key_escape;
+                if (copy_button.hit.contains(X, Y)) copy(results);
+                if (next_button.hit.contains(X, Y)) return PassEnd::next_pass;
+                if (exit_button.hit.contains(X, Y)) k = key_escape;
                 break;
             default:
+                move_arrow(k, X, Y);
                 break;
         }
     } while (k != key_escape);

@@ -30,9 +30,7 @@ namespace obrobka {
 
 namespace {
 
-constexpr int cell_width_px = 8;
-constexpr int cell_height_px = 16;
-constexpr int canvas_text_rows = canvas_height / cell_height_px;
+constexpr int canvas_text_rows = canvas_height / cell_height;
 constexpr std::uint8_t plain_foreground = 7;  // of rows that plain output scrolls in
 constexpr std::uint8_t plain_background = 0;
 
@@ -136,13 +134,13 @@ int plain_rows() { return canvas().open ? canvas_text_rows : console_rows; }
 
 void draw_canvas_cell(int column, int row, std::uint8_t code) {
     Canvas& board = canvas();
-    const int left = (column - 1) * cell_width_px;
-    const int top = (row - 1) * cell_height_px;
-    for (int line = 0; line < cell_height_px; ++line) {
+    const int left = (column - 1) * cell_width;
+    const int top = (row - 1) * cell_height;
+    for (int line = 0; line < cell_height; ++line) {
         const int y = top + line;
         if (y < 0 || y >= canvas_height) continue;
         const std::uint8_t bits = font8x16[code][line];
-        for (int bit = 0; bit < cell_width_px; ++bit) {
+        for (int bit = 0; bit < cell_width; ++bit) {
             const int x = left + bit;
             if (x < 0 || x >= canvas_width) continue;
             board.at(x, y) = (bits & (0x80 >> bit)) != 0 ? 15 : 0;
@@ -153,7 +151,7 @@ void draw_canvas_cell(int column, int row, std::uint8_t code) {
 void scroll_canvas() {
     Canvas& board = canvas();
     for (int y = 0; y < canvas_height; ++y) {
-        const int source = y + cell_height_px;
+        const int source = y + cell_height;
         for (int x = 0; x < canvas_width; ++x) {
             board.at(x, y) = source < canvas_height ? board.at(x, source) : 0;
         }
@@ -273,8 +271,6 @@ void read_line() {
 }
 
 // --- reading numbers
-
-constexpr std::string_view blanks = " \t\n\r\v\f";
 
 // The pending input from its first character that is not a blank or a line
 // end, reading further lines while there is none.

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace obrobka {
 
@@ -37,6 +38,9 @@ struct Console {
     Cell& at(int x, int y);
     const Cell& at(int x, int y) const;
 };
+
+// What line input skips before a number: blanks, tabs and line ends.
+inline constexpr std::string_view blanks = " \t\n\r\v\f";
 
 // The one console of the program.
 Console& console();

@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "screen/canvas.h"
+#include "screen/font.h"
 
 namespace obrobka {
 
 namespace {
-
-constexpr int cursor_cell_height = 16;
 
 // The rows, first included and end not, in which two pictures of one size
 // differ; equal when none does.
@@ -39,8 +38,8 @@ Frames::Frame Frames::next(bool same_surface, bool cursor_on) {
         const int row = console().cursor_y;
         return {.change = Change::blink,
                 .picture = &shown_,
-                .first_row = (row - 1) * cursor_cell_height,
-                .end_row = row * cursor_cell_height};
+                .first_row = (row - 1) * cell_height,
+                .end_row = row * cell_height};
     }
     if (canvas().open) {
         render_canvas(next_);

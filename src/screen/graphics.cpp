@@ -4,6 +4,7 @@
 
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/cp866.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 
@@ -16,9 +17,10 @@ namespace {
 
 int live_images = 0;
 
-// "Ошибка открытия графики %s" in code page 866.
-constexpr char graphics_failure[] =
-    "\x8e\xe8\xa8\xa1\xaa\xa0 \xae\xe2\xaa\xe0\xeb\xe2\xa8\xef \xa3\xe0\xa0\xe4\xa8\xaa\xa8 %s";
+constexpr const char* graphics_failure = cp866<"Ошибка открытия графики ">.data();
+
+// The sprite's box on the canvas where it is built, around the arrowhead.
+constexpr Box sprite_box{89, 89, 111, 111};
 
 // The arrowhead: tip (90, 90) to the upper left, a notch at (99, 98).
 constexpr int outline[] = {90, 90, 110, 97, 99, 98, 100, 110, 90, 90};
@@ -31,7 +33,7 @@ void video() {
     initgraph(&gdriver, &gmode, " ");
     const auto errorcode = static_cast<std::int16_t>(graphresult());
     if (errorcode != 0) {
-        printf(graphics_failure, grapherrormsg(errorcode));
+        printf("%s%s", graphics_failure, grapherrormsg(errorcode));
         getch();
         host().end_program(1);
     }
@@ -40,7 +42,7 @@ void video() {
 void kursor() {
     setlinestyle(0, 0, 2);
     drawpoly(5, outline);
-    size = static_cast<std::int16_t>(imagesize(89, 89, 111, 111));
+    size = static_cast<std::int16_t>(imagesize(sprite_box.left, sprite_box.top, sprite_box.right, sprite_box.bottom));
     saucer = std::malloc(static_cast<std::size_t>(size));
     if (saucer == nullptr) {
         // Without memory for the image the menu goes on without a visible
@@ -52,8 +54,8 @@ void kursor() {
         return;
     }
     ++live_images;
-    getimage(89, 89, 111, 111, saucer);
-    putimage(89, 89, saucer, xor_put);
+    getimage(sprite_box.left, sprite_box.top, sprite_box.right, sprite_box.bottom, saucer);
+    putimage(sprite_box.left, sprite_box.top, saucer, xor_put);
 }
 
 void release_saucer() {
@@ -67,6 +69,38 @@ int sprite_images() { return live_images; }
 
 void draw_saucer(std::int16_t X, std::int16_t Y) {
     if (saucer != nullptr) putimage(X, Y, saucer, xor_put);
+}
+
+bool move_arrow(int code, std::int16_t& X, std::int16_t& Y) {
+    switch (code) {
+        case scan::up:
+            if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
+            return true;
+        case scan::left:
+            if (X > kr) X = static_cast<std::int16_t>(X - kr);
+            return true;
+        case scan::right:
+            if (getmaxx() - kr - 10 > X) X = static_cast<std::int16_t>(X + kr);
+            return true;
+        case scan::down:
+            if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
+            return true;
+        default: return false;
+    }
+}
+
+void draw_button_bars(std::span<const Button> buttons) {
+    for (const Button& button : buttons) {
+        bar3d(button.drawn.left, button.drawn.top, button.drawn.right, button.drawn.bottom, 7, 1);
+    }
+}
+
+void draw_button_labels(std::span<const Button> buttons) {
+    for (const Button& button : buttons) {
+        for (const TextAt& line : button.label) {
+            if (line.text != nullptr) outtextxy(line.x, line.y, line.text);
+        }
+    }
 }
 
 }  // namespace obrobka

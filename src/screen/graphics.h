@@ -5,7 +5,9 @@
 // drawing; whoever closes or restarts graphics releases the sprite first, so
 // at most one sprite image exists at any time.
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace obrobka {
 
@@ -27,11 +29,37 @@ int sprite_images();
 // it; nothing when there is no image.
 void draw_saucer(std::int16_t X, std::int16_t Y);
 
-// A push button's hit box: Enter fires when the cursor lies strictly inside,
-// so a position on the box's border counts as outside.
-struct HitBox {
+// Moves the arrow (X, Y) one step of kr for a cursor key's scan code, as
+// far as the screen allows; false, with nothing moved, for any other code.
+// The code of a cursor key's scan code is also that of a letter (72 H, 75 K,
+// 77 M, 80 P): a loop that reads the 0 and the scan code as two keys moves
+// the arrow for those letters too, as it always has.
+bool move_arrow(int code, std::int16_t& X, std::int16_t& Y);
+
+// A box on the canvas, its corners included.
+struct Box {
     int left, top, right, bottom;
+    // Strictly inside: a position on the border counts as outside.
     constexpr bool contains(int px, int py) const { return px > left && px < right && py > top && py < bottom; }
 };
+
+// A text at its place on the canvas.
+struct TextAt {
+    int x, y;
+    const char* text;
+};
+
+// A push button of a screen with the arrow: the raised bar drawn, the box in
+// which Enter fires, and its label of one or two lines.
+struct Button {
+    Box drawn;
+    Box hit;
+    std::array<TextAt, 2> label;  // the second line's text null for one line
+};
+
+// The raised bars of the buttons, in the current colour and fill.
+void draw_button_bars(std::span<const Button> buttons);
+// The buttons' labels, in the current colour and text style.
+void draw_button_labels(std::span<const Button> buttons);
 
 }  // namespace obrobka

@@ -2,66 +2,14 @@
 // draws; the main loop waits for the key and restarts graphics.
 
 #include <array>
-#include <cstddef>
 
 #include "screen/canvas.h"
+#include "screen/cp866.h"
 #include "shell/shell.h"
 
 namespace obrobka {
 
 namespace {
-
-// A text written in UTF-8 in the source and drawn as code page 866 bytes.
-// The conversion runs at compile time, and a character that code page 866
-// lacks (such as the Ukrainian і, which the texts spell with a Latin i)
-// stops the build.
-template <std::size_t N>
-struct Utf8Text {
-    char text[N]{};
-    consteval Utf8Text(const char (&utf8)[N]) {
-        for (std::size_t i = 0; i < N; ++i) text[i] = utf8[i];
-    }
-};
-
-consteval char cp866_byte(char32_t code_point) {
-    if (code_point < 0x80) return static_cast<char>(code_point);
-    if (code_point >= 0x0410 && code_point < 0x0440) return static_cast<char>(0x80 + (code_point - 0x0410));
-    if (code_point >= 0x0440 && code_point < 0x0450) return static_cast<char>(0xE0 + (code_point - 0x0440));
-    switch (code_point) {
-        case 0x0401: return static_cast<char>(0xF0);  // Ё
-        case 0x0451: return static_cast<char>(0xF1);  // ё
-        case 0x0404: return static_cast<char>(0xF2);  // Є
-        case 0x0454: return static_cast<char>(0xF3);  // є
-        case 0x0407: return static_cast<char>(0xF4);  // Ї
-        case 0x0457: return static_cast<char>(0xF5);  // ї
-        case 0x040E: return static_cast<char>(0xF6);  // Ў
-        case 0x045E: return static_cast<char>(0xF7);  // ў
-        default: throw "no code page 866 byte for this character";
-    }
-}
-
-template <Utf8Text source>
-consteval auto to_cp866() {
-    std::array<char, sizeof(source.text)> bytes{};
-    std::size_t out = 0;
-    for (std::size_t i = 0; source.text[i] != '\0';) {
-        const auto lead = static_cast<unsigned char>(source.text[i]);
-        char32_t code_point = lead;
-        if (lead >= 0xC0 && lead < 0xE0) {
-            code_point = ((lead & 0x1FU) << 6) | (static_cast<unsigned char>(source.text[i + 1]) & 0x3FU);
-            i += 2;
-        } else if (lead < 0x80) {
-            ++i;
-        } else {
-            throw "only one- and two-byte characters are expected";
-        }
-        bytes[out++] = cp866_byte(code_point);
-    }
-    return bytes;
-}
-
-template <Utf8Text source>
-inline constexpr auto cp866 = to_cp866<source>();
 
 struct KeyText {
     int x;

@@ -17,14 +17,6 @@ namespace obrobka {
 
 namespace {
 
-constexpr HitBox processing_box{145, 425, 315, 455};
-constexpr HitBox exit_box{390, 425, 575, 455};
-constexpr HitBox help_box{15, 425, 100, 455};
-constexpr HitBox theory_box{15, 365, 100, 395};
-constexpr HitBox look_box{15, 305, 100, 335};
-constexpr HitBox delete_box{15, 245, 100, 275};
-constexpr HitBox information_box{15, 185, 100, 215};
-
 void restart_menu() {
     video();
     kursor();
@@ -63,6 +55,20 @@ void information_item() {
     graf();
 }
 
+// Runs a menu item; false for the way out.
+bool run_item(MenuItem item) {
+    switch (item) {
+        case MenuItem::processing: processing_item(); break;
+        case MenuItem::exit: return false;
+        case MenuItem::help: help_item(); break;
+        case MenuItem::theory: view_item("theory.txt"); break;
+        case MenuItem::look: view_item("obrob.txt"); break;
+        case MenuItem::remove: delete_item(); break;
+        case MenuItem::information: information_item(); break;
+    }
+    return true;
+}
+
 }  // namespace
 
 void main() {
@@ -82,21 +88,9 @@ void main() {
         draw_saucer(X, Y);
         // The 0 before a scan code does nothing, and the scan code then
         // comes as a key of its own: so the letters H, K, M and P move the
-        // arrow as Up, Left, Right and Down do, and ";" opens help as F1
-        // does. That is meant; the menu has always answered them.
+        // arrow as Up, Left, Right and Down do (move_arrow), and ";" opens
+        // help as F1 does. That is meant; the menu has always answered them.
         switch (c) {
-            case scan::up:
-                if (Y > kr) Y = static_cast<std::int16_t>(Y - kr);
-                break;
-            case scan::left:
-                if (X > kr) X = static_cast<std::int16_t>(X - kr);
-                break;
-            case scan::right:
-                if (getmaxx() - kr - 10 > X) X = static_cast<std::int16_t>(X + kr);
-                break;
-            case scan::down:
-                if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
-                break;
             case scan::f1:
                 help_item();
                 break;
@@ -116,17 +110,12 @@ void main() {
                 information_item();
                 break;
             case key_enter:
-                // Each test is made on its own, in this order; the boxes do
-                // not overlap, so at most one fires.
-                if (processing_box.contains(X, Y)) processing_item();
-                if (exit_box.contains(X, Y)) c = key_escape;
-                if (help_box.contains(X, Y)) help_item();
-                if (theory_box.contains(X, Y)) view_item("theory.txt");
-                if (look_box.contains(X, Y)) view_item("obrob.txt");
-                if (delete_box.contains(X, Y)) delete_item();
-                if (information_box.contains(X, Y)) information_item();
+                for (const MenuButton& entry : menu_buttons) {
+                    if (entry.button.hit.contains(X, Y) && !run_item(entry.item)) c = key_escape;
+                }
                 break;
             default:
+                move_arrow(c, X, Y);
                 break;
         }
     } while (c != key_escape);

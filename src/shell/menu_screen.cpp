@@ -4,10 +4,13 @@
 // over a notice or the information box gives the same screen as on a fresh
 // canvas.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/canvas.h"
+#include "screen/graphics.h"
 #include "shell/shell.h"
 
 namespace obrobka {
@@ -17,8 +20,6 @@ namespace {
 constexpr double A = 30;  // amplitude in pixels
 constexpr double K = 15;  // horizontal frequency
 constexpr double m = 9;   // vertical frequency
-
-void button(int left, int top, int right, int bottom) { bar3d(left, top, right, bottom, 7, 1); }
 
 }  // namespace
 
@@ -54,24 +55,12 @@ void graf() {
 
     setcolor(4);
     setfillstyle(1, 4);
-    button(145, 425, 315, 455);  // Processing of array
-    button(390, 425, 575, 455);  // Exit
-    button(15, 185, 100, 215);   // Information
-    button(15, 245, 100, 275);   // To delete the file
-    button(15, 305, 100, 335);   // To look the file
-    button(15, 365, 100, 395);   // The theory
-    button(15, 425, 100, 455);   // Help-F1
+    std::array<Button, menu_buttons.size()> buttons{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = menu_buttons[i].button;
+    draw_button_bars(buttons);
 
     setcolor(14);
-    outtextxy(155, 437, "Processing of array");
-    outtextxy(470, 437, "Exit");
-    outtextxy(32, 437, "Help-F1");
-    outtextxy(18, 377, "The theory");
-    outtextxy(19, 311, "To look");
-    outtextxy(30, 323, "the file");
-    outtextxy(14, 197, "Information");
-    outtextxy(19, 251, "To delete");
-    outtextxy(30, 263, "the file");
+    draw_button_labels(buttons);
 
     setcolor(1);
     setlinestyle(0, 0, 3);

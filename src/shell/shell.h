@@ -2,7 +2,30 @@
 // The program shell: start-up, the main menu loop, and the screens drawn
 // over the menu.
 
+#include <array>
+
+#include "screen/graphics.h"
+
 namespace obrobka {
+
+// The items of the main menu.
+enum class MenuItem { processing, exit, help, theory, look, remove, information };
+
+// Each item's push button; Enter fires where the button is drawn. In the
+// order Enter tests them (the boxes do not overlap, so at most one fires).
+struct MenuButton {
+    MenuItem item;
+    Button button;
+};
+inline constexpr std::array<MenuButton, 7> menu_buttons = {{
+    {MenuItem::processing, {{145, 425, 315, 455}, {145, 425, 315, 455}, {{{155, 437, "Processing of array"}, {}}}}},
+    {MenuItem::exit, {{390, 425, 575, 455}, {390, 425, 575, 455}, {{{470, 437, "Exit"}, {}}}}},
+    {MenuItem::help, {{15, 425, 100, 455}, {15, 425, 100, 455}, {{{32, 437, "Help-F1"}, {}}}}},
+    {MenuItem::theory, {{15, 365, 100, 395}, {15, 365, 100, 395}, {{{18, 377, "The theory"}, {}}}}},
+    {MenuItem::look, {{15, 305, 100, 335}, {15, 305, 100, 335}, {{{19, 311, "To look"}, {30, 323, "the file"}}}}},
+    {MenuItem::remove, {{15, 245, 100, 275}, {15, 245, 100, 275}, {{{19, 251, "To delete"}, {30, 263, "the file"}}}}},
+    {MenuItem::information, {{15, 185, 100, 215}, {15, 185, 100, 215}, {{{14, 197, "Information"}, {}}}}},
+}};
 
 // The main menu screen and its logo figure.
 void graf();
