@@ -29,7 +29,7 @@ build:
 # The program with every test, window test, benchmark and fuzz replay.
 test-build:
 	@scripts/deps.sh test
-	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON)
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON -DOBROBKA_WERROR=ON)
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # Starts the program in run/ (kept by make clean): the shipped files are
@@ -51,7 +51,7 @@ run:
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON)
+	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON -DOBROBKA_WERROR=ON)
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 

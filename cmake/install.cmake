@@ -70,7 +70,6 @@ install(CODE "
 
 # The install into a temporary prefix, and the launcher started from it.
 if(OBROBKA_TESTS)
-  enable_testing()
   add_test(NAME install_into_temporary_prefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(install_into_temporary_prefix PROPERTIES TIMEOUT 120)

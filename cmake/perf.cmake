@@ -9,10 +9,3 @@ if(XTEST_FOUND)
   target_link_libraries(perf_drive PRIVATE PkgConfig::XTEST PNG::PNG)
   target_include_directories(perf_drive PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e)
 endif()
-
-# Peak memory: the C++ runtime linked in, so that only the parts the program
-# uses are mapped (the shared libstdc++ alone costs about 0.9 MiB of
-# resident pages at start-up). Sanitizer builds keep the shared runtime.
-if(NOT OBROBKA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_link_options(obrobka PRIVATE -static-libstdc++ -static-libgcc)
-endif()
