@@ -37,22 +37,34 @@ for target in $targets; do
   log=$build/fuzz-logs/$target.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   before=$(find "$findings" -type f | sort)
+  corpus_before=$(find "$corpus" -type f | wc -l)
+  # The picture reader: inputs no longer than the largest useful header and
+  # a corner's rows, and the comparisons' operands as coverage, so that the
+  # corpus grows with headers that reach new clipping cases.
+  extra=()
+  case $target in
+    bmp_reader) extra=(-max_len=2048 -use_value_profile=1) ;;
+  esac
   echo "== $target: $seconds s"
   start=$(date +%s)
   set +e
   "$build/tests/fuzz/${target}_fuzzer" \
     -max_total_time="$seconds" -timeout=1 -rss_limit_mb=256 \
-    -dict="$fuzz_dir/$target.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
+    -dict="$fuzz_dir/$target.dict" -artifact_prefix="$findings/" -print_final_stats=1 "${extra[@]}" \
     "$corpus" "$fuzz_dir/corpus/$target" "$fuzz_dir/regressions/$target" >"$log" 2>&1
   result=$?
   set -e
   elapsed=$(( $(date +%s) - start ))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+  rate=$(( ${runs:-0} / (elapsed > 0 ? elapsed : 1) ))
+  # cov: the edges of the core reached, ft: the features (edges, counters
+  # and, where asked for, comparison values) of the last status line.
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
   # crash-*, timeout-*, leak-*, oom-*, slow-unit-*: what this run left
   new=$(comm -13 <(echo "$before") <(find "$findings" -type f | sort) | sed '/^$/d')
   found=$(echo -n "$new" | grep -c . || true)
-  line="$target: ${runs:-?} executions in ${elapsed} s, peak ${rss:-?} MB, corpus $(find "$corpus" -type f | wc -l) files, $found findings"
+  line="$target: ${runs:-?} executions in ${elapsed} s ($rate a second), ${cov:-cov: ?}, peak ${rss:-?} MB, corpus $corpus_before -> $(find "$corpus" -type f | wc -l) files, $found findings"
   if [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
     status=1
     line="$line (exit $result; see $log and $findings/)"
