@@ -231,9 +231,21 @@ void unecho(int index, bool blank) {
     }
 }
 
+bool reading_a_line = false;
+
+// Marks the reading of a line for the life of the object.
+class LineReading {
+public:
+    LineReading() { reading_a_line = true; }
+    ~LineReading() { reading_a_line = false; }
+    LineReading(const LineReading&) = delete;
+    LineReading& operator=(const LineReading&) = delete;
+};
+
 // Reads one line through getch, echoing it as plain output, and appends it
 // with its line end to the pending input.
 void read_line() {
+    const LineReading reading;
     Console& con = console();
     keep_on_plain_screen();
     EchoPlace& place = echo_place();
@@ -290,6 +302,8 @@ std::string_view next_text() {
 void consume(std::size_t length) { console().pending_input.erase(0, length); }
 
 }  // namespace
+
+bool line_input_waiting() { return reading_a_line; }
 
 Cell& Console::at(int x, int y) {
     if (x < 1 || x > console_columns || y < 1 || y > console_rows) programming_error("console cell off the screen");

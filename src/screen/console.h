@@ -93,4 +93,8 @@ void erase_last_echo(int from = 0);
 // The longest line that line input takes; further keys beep and are dropped.
 inline constexpr int input_line_limit = 255;
 
+// True while line input (scanf) waits for the keys of a line: the one place
+// where typed text is read as text.
+bool line_input_waiting();
+
 }  // namespace obrobka

@@ -1,5 +1,6 @@
 #include "screen/paste.h"
 
+#include "screen/console.h"
 #include "screen/cp866.h"
 #include "screen/keyboard.h"
 
@@ -87,7 +88,9 @@ bool PasteFeed::drop(const std::string& path, std::string& reason) {
 }
 
 void PasteFeed::add(std::string_view codes) {
-    pending_.insert(pending_.end(), codes.begin(), codes.end());
+    if (codes.empty()) return;
+    if (!typing_) beeped_ = false;
+    for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
 }
 
 void PasteFeed::key(const std::uint8_t* codes, int count) {
@@ -100,19 +103,50 @@ void PasteFeed::key(const std::uint8_t* codes, int count) {
         pending_.clear();
         return;
     }
-    pending_.insert(pending_.end(), codes, codes + count);
+    for (int i = 0; i < count; ++i) pending_.push_back({codes[i], false});
 }
 
 const std::string& PasteFeed::feed() {
     step_.clear();
+    if (!pending_.empty()) typing_ = true;
     while (!pending_.empty() && step_.size() < longest_step) {
-        const std::uint8_t code = pending_.front();
+        const std::uint8_t code = pending_.front().code;
         pending_.pop_front();
         push_key(code);
         step_.push_back(static_cast<char>(code));
         if (code == key_enter) break;
     }
     return step_;
+}
+
+bool PasteFeed::takes_paste() { return line_input_waiting(); }
+
+bool PasteFeed::at_key_wait() {
+    if (pending_.empty()) {
+        typing_ = false;
+        return false;
+    }
+    return !takes_paste() && refuse_rest();
+}
+
+bool PasteFeed::refuse_rest() {
+    bool dropped = false;
+    for (const Code& waiting : pending_) {
+        if (waiting.pasted) {
+            dropped = true;
+        } else {
+            push_key(waiting.code);
+        }
+    }
+    pending_.clear();
+    return dropped;
+}
+
+bool PasteFeed::beep_allowed() {
+    if (!typing_) return true;
+    if (beeped_) return false;
+    beeped_ = true;
+    return true;
 }
 
 }  // namespace obrobka

@@ -50,6 +50,11 @@ private:
     const TableInput* previous_;
 };
 
+// A paste types only where text is read: while line input waits for a line
+// (console.h, line_input_waiting). Anywhere else it types nothing, and the
+// window beeps once; what is left of a paste when its reading is over (more
+// lines than data entry asked for) is dropped the same way. However long a
+// paste, it beeps at most once while it is typed.
 class PasteFeed {
 public:
     // Appends a pasted text (as from paste_codes) to what is still to come.
@@ -78,13 +83,35 @@ public:
     // Returns the codes it moved (valid until the next call).
     const std::string& feed();
 
+    // Whether a paste asked for now is taken: only while line input waits.
+    static bool takes_paste();
+
+    // The pasted codes still waiting are dropped, and keys typed behind them
+    // go into the keyboard queue. True when some pasted code was dropped.
+    bool refuse_rest();
+
+    // At each key wait: a paste whose codes have all been read is over, and
+    // one that is not is refused when no line is read (refuse_rest). True
+    // when a paste was refused, for the window to beep.
+    bool at_key_wait();
+
+    // Whether a beep may sound now: always, but while a paste is typed,
+    // where only its first beep does.
+    bool beep_allowed();
+
     void clear() { pending_.clear(); }
 
     static constexpr std::size_t longest_step = 256;
 
 private:
-    std::deque<std::uint8_t> pending_;
+    struct Code {
+        std::uint8_t code;
+        bool pasted;
+    };
+    std::deque<Code> pending_;
     std::string step_;
+    bool typing_ = false;
+    bool beeped_ = false;
 };
 
 }  // namespace obrobka

@@ -227,6 +227,12 @@ public:
             wait_without_window();
             return;
         }
+        // Past the reading that took it, the rest of a paste types nothing.
+        if (paste_.at_key_wait()) {
+            trace_.note("paste", "refused");
+            beep();
+            if (keys_pending() > 0) return;
+        }
         if (paste_.active() && type_paste()) return;
         present(false);
         while (keys_pending() == 0) {
@@ -261,7 +267,10 @@ public:
         std::exit(status);
     }
 
-    void beep() override { beeper_.beep(); }
+    // A long paste beeps once, not once for every key it loses.
+    void beep() override {
+        if (paste_.beep_allowed()) beeper_.beep();
+    }
 
 private:
     bool open_window() {
@@ -494,14 +503,37 @@ private:
 
     // The clipboard's text, or for the middle button the selection (the
     // X desktop's habit), falling back to the clipboard when there is none.
+    //
+    // Only line input takes a paste: anywhere else (the menu, the results
+    // screen, a notice, the viewer, help, the welcome picture) it types
+    // nothing and beeps once, so that pasted letters never act as keys. A
+    // clipboard whose text does not come (empty, or a transfer the window
+    // cannot take) beeps too, with the reason on standard error and in the
+    // trace.
     void paste(bool selection) {
+        if (!PasteFeed::takes_paste()) {
+            trace_.note("paste", "refused");
+            beep();
+            return;
+        }
+        SDL_ClearError();
         char* text = nullptr;
         if (selection) text = SDL_GetPrimarySelectionText();
         if (text == nullptr || *text == '\0') {
             SDL_free(text);
             text = SDL_GetClipboardText();
         }
-        if (text == nullptr) return;
+        // SDL tells an empty clipboard from one whose text did not come
+        // through only by its error, when it sets one.
+        if (text == nullptr || *text == '\0') {
+            const std::string reason = *SDL_GetError() != '\0' ? std::string(SDL_GetError())
+                                                               : std::string("no text came from the clipboard");
+            SDL_free(text);
+            std::fprintf(stderr, "obrobka: the clipboard cannot be pasted: %s\n", reason.c_str());
+            trace_.note("paste", "undelivered: " + reason);
+            beep();
+            return;
+        }
         paste_.paste(text);
         SDL_free(text);
     }

@@ -596,12 +596,7 @@ void Session::paste(std::string_view text, std::chrono::milliseconds timeout, st
     // Every key wait before the paste has been met, so the codes traced so
     // far are those of the keys sent; the paste adds its own.
     const std::size_t expected = trace_codes() + codes.value_or(paste_codes(text).size());
-    const unsigned control = XKeysymToKeycode(display_, XK_Control_L);
-    const unsigned v = XKeysymToKeycode(display_, XK_v);
-    XTestFakeKeyEvent(display_, control, True, CurrentTime);
-    XTestFakeKeyEvent(display_, v, True, CurrentTime);
-    XTestFakeKeyEvent(display_, v, False, CurrentTime);
-    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    press_with(XK_Control_L, XK_v);
     XSync(display_, False);
     const auto deadline = Clock::now() + timeout;
     while (trace_codes() < expected) {
@@ -614,6 +609,65 @@ void Session::paste(std::string_view text, std::chrono::milliseconds timeout, st
         pause_briefly();
     }
     keys_sent_ = trace_keys();
+}
+
+// A key pressed and released with a modifier held.
+void Session::press_with(unsigned long modifier, unsigned long key) {
+    const unsigned held = XKeysymToKeycode(display_, modifier);
+    const unsigned pressed = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    XTestFakeKeyEvent(display_, pressed, True, CurrentTime);
+    XTestFakeKeyEvent(display_, pressed, False, CurrentTime);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
+}
+
+std::string Session::refused_paste(std::string_view text, PasteWay way, std::chrono::milliseconds timeout) {
+    settle();
+    if (clipboard_owner_ == 0) {
+        clipboard_owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    }
+    clipboard_.assign(text);
+    for (const char* name : {"CLIPBOARD", "PRIMARY"}) {
+        XSetSelectionOwner(display_, XInternAtom(display_, name, False), clipboard_owner_, CurrentTime);
+    }
+    XSync(display_, False);
+    const std::size_t before = trace_pastes().size();
+    const std::size_t codes_before = trace_codes();
+    switch (way) {
+        case PasteWay::ctrl_v: press_with(XK_Control_L, XK_v); break;
+        case PasteWay::shift_insert: press_with(XK_Shift_L, XK_Insert); break;
+        case PasteWay::middle_button:
+            XTestFakeButtonEvent(display_, 2, True, CurrentTime);
+            XTestFakeButtonEvent(display_, 2, False, CurrentTime);
+            break;
+    }
+    XSync(display_, False);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::vector<std::string> pastes = trace_pastes();
+        if (pastes.size() > before) {
+            if (trace_codes() != codes_before) throw DriverError("a refused paste typed keys");
+            return pastes.back();
+        }
+        if (Clock::now() >= deadline) throw DriverError("the program told of no refused paste\n" + output());
+        check_running();
+        serve_clipboard();
+        pause_briefly();
+    }
+}
+
+// The outcome of every paste that typed nothing, from the trace's "paste
+// <ns> <outcome>" lines.
+std::vector<std::string> Session::trace_pastes() const {
+    std::ifstream in(trace_);
+    std::vector<std::string> pastes;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("paste ", 0) != 0) continue;
+        const std::size_t outcome = line.find(' ', 6);
+        pastes.push_back(outcome == std::string::npos ? "" : line.substr(outcome + 1));
+    }
+    return pastes;
 }
 
 // Answers the program's requests for the clipboard: its list of targets,

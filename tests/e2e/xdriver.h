@@ -155,6 +155,11 @@ public:
                    std::chrono::milliseconds timeout = default_timeout);
     // The drops the trace tells: "drop <path>" or "drop refused <path>: why".
     std::vector<std::string> trace_drops() const;
+    // The text on the clipboard and as the selection, and a paste asked for
+    // the way given, where the program is to refuse it: returns once the
+    // trace tells of one more paste that typed nothing (its outcome line).
+    enum class PasteWay { ctrl_v, shift_insert, middle_button };
+    std::string refused_paste(std::string_view text, PasteWay way, std::chrono::milliseconds timeout = default_timeout);
 
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
@@ -205,6 +210,8 @@ private:
     int trace_keys() const;
     int trace_presents() const;
     void wait_for_present(int before);
+    void press_with(unsigned long modifier_keysym, unsigned long keysym);
+    std::vector<std::string> trace_pastes() const;
     std::size_t trace_codes() const;
     void serve_clipboard();
     unsigned long own_window();

@@ -163,5 +163,70 @@ TEST_F(PasteFeedTest, AColumnOfNumbersFillsThatManyReads) {
     EXPECT_FALSE(kbhit());
 }
 
+TEST_F(PasteFeedTest, ARefusedRestDropsThePasteButNotTheKeysTypedBehindIt) {
+    feed.add(paste_codes("1\nd\n"));
+    press({'9'});
+    press({0, 80});
+    EXPECT_TRUE(feed.refuse_rest());
+    EXPECT_FALSE(feed.active());
+    EXPECT_EQ(queued(), std::string("9\0P", 3));
+    press({'5'});
+    EXPECT_FALSE(feed.refuse_rest()) << "no paste was waiting";
+    EXPECT_EQ(queued(), "5");
+}
+
+TEST_F(PasteFeedTest, ALongPasteBeepsOnce) {
+    EXPECT_TRUE(feed.beep_allowed()) << "no paste: every beep sounds";
+    EXPECT_TRUE(feed.beep_allowed());
+    feed.add(paste_codes(std::string(200000, '7')));
+    feed.feed();
+    EXPECT_TRUE(feed.beep_allowed());
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(feed.beep_allowed());
+    while (!feed.feed().empty()) {
+    }
+    clear_keys();
+    EXPECT_FALSE(feed.beep_allowed()) << "the last line is still being read";
+    EXPECT_FALSE(feed.at_key_wait());
+    EXPECT_TRUE(feed.beep_allowed()) << "the paste is over";
+    feed.add(paste_codes("8\n"));
+    feed.feed();
+    EXPECT_TRUE(feed.beep_allowed()) << "a new paste has a beep of its own";
+}
+
+// A host that does at each key wait what the window does with a paste.
+class GatedPastingHost final : public Host {
+public:
+    explicit GatedPastingHost(PasteFeed& feed) : feed_(feed) { set_host(this); }
+    ~GatedPastingHost() override { set_host(nullptr); }
+    GatedPastingHost(const GatedPastingHost&) = delete;
+    GatedPastingHost& operator=(const GatedPastingHost&) = delete;
+    bool open_graphics(std::string&) override { return true; }
+    void wait_for_key() override {
+        if (feed_.at_key_wait()) ++refusals;
+        if (feed_.active()) feed_.feed();
+        if (!kbhit()) throw testing::ScriptEnded{};
+    }
+    [[noreturn]] void end_program(int status) override { throw testing::ProgramEnded{status}; }
+    int refusals = 0;
+
+private:
+    PasteFeed& feed_;
+};
+
+// Data entry reads the count from a paste; the rest of the paste, its
+// letters menu keys, reaches no key wait outside line input.
+TEST_F(PasteFeedTest, OnlyLineInputTakesAPaste) {
+    GatedPastingHost host(feed);
+    EXPECT_FALSE(PasteFeed::takes_paste()) << "no line is read";
+    feed.add(paste_codes("7\nd\nl\n"));
+    std::int16_t count = 0;
+    ASSERT_EQ(obrobka::scanf("%i", &count), 1);
+    EXPECT_EQ(count, 7);
+    discard_line();
+    EXPECT_THROW(getch(), testing::ScriptEnded) << "a pasted key reached a menu's key wait";
+    EXPECT_EQ(host.refusals, 1);
+    EXPECT_FALSE(feed.active());
+}
+
 }  // namespace
 }  // namespace obrobka
