@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -218,6 +225,108 @@ TEST(Endings, EveryEndingSignalAtAKeyWaitEndsWithZero) {
         ::kill(run.pid(), signal);
         EXPECT_EQ(run.ending(10s), "exit 0") << strsignal(signal);
         EXPECT_FALSE(fs::exists(run.dir() / "core")) << strsignal(signal);
+    }
+}
+
+// A display server that accepts every connection and never answers, as a
+// stalled remote X forwarding does: a listener on 127.0.0.1, port 6000 + N
+// for display N.
+class SilentDisplay {
+public:
+    SilentDisplay() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (int number = 150; number < 250 && name_.empty(); ++number) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                name_ = "127.0.0.1:" + std::to_string(number);
+            }
+        }
+        EXPECT_FALSE(name_.empty()) << "no free port for a display";
+        EXPECT_EQ(::listen(listener_, 8), 0);
+    }
+    ~SilentDisplay() {
+        for (const int connection : connections_) ::close(connection);
+        ::close(listener_);
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Takes the next connection within the time, reads what the client
+    // sends, and answers nothing; false when none came.
+    bool accept_one(std::chrono::milliseconds timeout = default_timeout) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, static_cast<int>(timeout.count())) != 1) return false;
+        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return false;
+        connections_.push_back(connection);
+        // The client's setup request arrives; it waits for the reply.
+        pollfd request{connection, POLLIN, 0};
+        char bytes[256];
+        if (::poll(&request, 1, 5000) == 1) (void)!::read(connection, bytes, sizeof bytes);
+        return true;
+    }
+
+private:
+    int listener_ = -1;
+    std::string name_;
+    std::vector<int> connections_;
+};
+
+TEST(Endings, WithADisplayThatNeverAnswersSigtermAndSigintEndTheProgram) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SilentDisplay display;
+        ProgramRun run({.display = display.name()});
+        ASSERT_TRUE(display.accept_one()) << "the program never connected";
+        std::this_thread::sleep_for(100ms);
+        ::kill(run.pid(), signal);
+        EXPECT_EQ(run.ending(10s), "exit 0") << strsignal(signal);
+    }
+}
+
+// Without a window on a terminal, the key wait holds the terminal raw; every
+// ending puts its line mode and echo back.
+TEST(Endings, EveryEndingPutsTheTerminalBack) {
+    const Launch launch = default_launch();
+    for (const int signal : {SIGHUP, SIGQUIT, SIGTERM, SIGINT, SIGUSR1, SIGALRM}) {
+        const TempDir dir("obrobka-terminal");
+        int terminal = -1;
+        std::fflush(nullptr);
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+            ::signal(SIGPIPE, SIG_DFL);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+            ::setenv("LSAN_OPTIONS", "suppressions=" OBROBKA_LSAN_SUPPRESSIONS, 1);
+            ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The terminal goes raw once the failure message is out.
+        const auto deadline = Clock::now() + default_timeout;
+        termios modes{};
+        bool raw = false;
+        while (!raw && Clock::now() < deadline) {
+            char bytes[512];
+            pollfd output{terminal, POLLIN, 0};
+            if (::poll(&output, 1, 10) == 1) (void)!::read(terminal, bytes, sizeof bytes);
+            raw = ::tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+        }
+        EXPECT_TRUE(raw) << strsignal(signal) << ": the key wait never held the terminal raw";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << ": status " << status;
+        ASSERT_EQ(::tcgetattr(terminal, &modes), 0);
+        EXPECT_NE(modes.c_lflag & ICANON, 0u) << strsignal(signal) << ": line mode left off";
+        EXPECT_NE(modes.c_lflag & ECHO, 0u) << strsignal(signal) << ": echo left off";
+        ::close(terminal);
     }
 }
 
