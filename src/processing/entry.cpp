@@ -26,14 +26,9 @@ namespace {
 
 constexpr int page_entries = 20;
 
-// Pages cleared so far in the run, and the page on which the last line read
-// was echoed: an echo on an earlier page is no longer on the screen.
-int page = 0;
-int echo_page = -1;
-
 void new_page() {
     clrscr();
-    ++page;
+    ++processing.run.page;
     ramka();
 }
 
@@ -63,7 +58,7 @@ bool number_ended() {
 
 void refuse(const Prompt& prompt, int refused_from) {
     discard_line();
-    if (echo_page == page) erase_last_echo(refused_from);
+    if (processing.run.echo_page == processing.run.page) erase_last_echo(refused_from);
     putch(7);
     gotoxy(prompt.column, prompt.row);
 }
@@ -75,7 +70,7 @@ Value read_reply(const Prompt& prompt, Scan scan, Accept accept) {
         const std::size_t waiting = waiting_text_length();
         Value value{};
         const bool read = scan(&value) == 1;
-        if (waiting == 0) echo_page = page;
+        if (waiting == 0) processing.run.echo_page = processing.run.page;
         if (read && number_ended() && accept(value)) return value;
         // The refused text begins the line typed at this prompt, or stands
         // where the rest of an earlier line began.
@@ -127,9 +122,12 @@ void enter_array(float* array, int column, char name) {
 
 }  // namespace
 
-float* x = nullptr;
-float* y = nullptr;
-std::int16_t q = 0;
+ProcessingState processing;
+
+void reset_processing() {
+    release_arrays();
+    processing.run = ProcessingState::Run{};
+}
 
 void release_arrays() {
     std::free(x);
@@ -144,7 +142,7 @@ bool enter_data() {
     // the echo that keeps their colours, take the colour in force before.
     textbackground(9);
     clrscr();
-    ++page;
+    ++processing.run.page;
     textcolor(15);
     ramka();
     const std::int16_t count = read_count();

@@ -7,13 +7,41 @@
 // with fresh arrays that it frees when it ends.
 
 #include <cstdint>
+#include <ctime>
 
 namespace obrobka {
 
-// The data arrays of the pass and their common count.
-extern float* x;
-extern float* y;
-extern std::int16_t q;
+// Where the report takes its time from; nullptr for the system clock.
+using ReportClock = std::time_t (*)();
+
+// The state of the processing layer, all in one place.
+struct ProcessingState {
+    // What a run changes.
+    struct Run {
+        // The data arrays of the pass and their common count.
+        float* x = nullptr;
+        float* y = nullptr;
+        std::int16_t q = 0;
+        // Pages cleared so far by data entry, and the page on which the last
+        // line read was echoed: an echo on an earlier page is no longer on
+        // the screen.
+        int page = 0;
+        int echo_page = -1;
+    } run;
+    // Where the report takes its time from: set by the run's owner (the
+    // tests fix it), like the host.
+    ReportClock report_clock = nullptr;
+};
+extern ProcessingState processing;
+
+// The arrays and the count under the names the program uses.
+inline float*& x = processing.run.x;
+inline float*& y = processing.run.y;
+inline std::int16_t& q = processing.run.q;
+
+// Back to the start of a run: the arrays freed, data entry on its first
+// page. The report's clock stays as it was set.
+void reset_processing();
 
 // The largest count a pass takes.
 inline constexpr std::int16_t largest_count = 32767;

@@ -9,6 +9,7 @@
 
 #include "files/report.h"
 #include "processing/correlation.h"
+#include "processing/processing.h"
 #include "processing/statistics.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
@@ -17,9 +18,9 @@ namespace obrobka {
 
 namespace {
 
-ReportClock report_clock = nullptr;
-
-std::time_t now() { return report_clock != nullptr ? report_clock() : std::time(nullptr); }
+std::time_t now() {
+    return processing.report_clock != nullptr ? processing.report_clock() : std::time(nullptr);
+}
 
 // Text mode: every line end becomes CR LF.
 std::string dos_line_ends(const std::string& text) {
@@ -81,7 +82,7 @@ std::string report_text(const float* x, const float* y, std::int16_t q, const st
     return pairs;
 }
 
-void set_report_clock(ReportClock clock) { report_clock = clock; }
+void set_report_clock(ReportClock clock) { processing.report_clock = clock; }
 
 bool append_report(const float* x, const float* y, std::int16_t q) {
     const std::time_t time = now();

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "processing/processing.h"
+
 namespace obrobka {
 
 // The time text: "Www Mmm dd hh:mm:ss yyyy\n", English names whatever the
@@ -17,7 +19,6 @@ std::string date_text(const std::tm& when);
 std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when);
 
 // Where write_report takes the time from; nullptr restores the system clock.
-using ReportClock = std::time_t (*)();
 void set_report_clock(ReportClock clock);
 
 // One report of these pairs at the report clock's time, appended to the

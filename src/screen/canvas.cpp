@@ -19,10 +19,13 @@ namespace obrobka {
 
 namespace {
 
-Canvas the_canvas;
-
-// The text grapherrormsg hands out for a failed opening.
-std::string failure_message;
+// The canvas module's state: the canvas, and the text grapherrormsg hands
+// out for a failed opening.
+struct CanvasState {
+    Canvas board;
+    std::string failure_message;
+};
+CanvasState state;
 
 // The driver and mode initgraph reports after detection: VGA, 640x480 in 16
 // colours.
@@ -36,7 +39,7 @@ bool on_canvas(int x, int y) { return x >= 0 && x < canvas_width && y >= 0 && y 
 void set_pixel(int x, int y, int color, DrawOp op = DrawOp::copy) {
     if (!on_canvas(x, y)) return;
     const auto value = static_cast<std::uint8_t>(color & 15);
-    std::uint8_t& pixel = the_canvas.at(x, y);
+    std::uint8_t& pixel = state.board.at(x, y);
     pixel = op == DrawOp::exclusive_or ? static_cast<std::uint8_t>(pixel ^ value) : value;
 }
 
@@ -46,7 +49,7 @@ void set_pixel(int x, int y, int color, DrawOp op = DrawOp::copy) {
 // thickness 2 adds the neighbour below or to the right, which keeps the
 // cursor arrow inside the box saved around it.
 void pen(int x, int y, bool mostly_horizontal) {
-    const CanvasSettings& s = the_canvas.settings;
+    const CanvasSettings& s = state.board.settings;
     const int from = s.line_thickness == 3 ? -1 : 0;
     const int to = s.line_thickness >= 2 ? 1 : 0;
     for (int offset = from; offset <= to; ++offset) {
@@ -102,7 +105,9 @@ std::uint8_t Canvas::at(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)];
 }
 
-Canvas& canvas() { return the_canvas; }
+Canvas& canvas() { return state.board; }
+
+void reset_canvas() { state = CanvasState{}; }
 
 void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
     std::string reason;
@@ -113,7 +118,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
         // Too little memory for the window: the allocator's reason.
         reason = std::string("out of memory (") + error.what() + ")";
     }
-    the_canvas = Canvas{.open = opened,
+    state.board = Canvas{.open = opened,
                         .result = opened ? gr_ok : gr_not_detected,
                         .settings = CanvasSettings{},
                         .pixels = {}};
@@ -122,7 +127,7 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
         // break it.
         std::replace(reason.begin(), reason.end(), '\n', ' ');
         std::replace(reason.begin(), reason.end(), '\r', ' ');
-        failure_message = "Graphics hardware not detected: " + (reason.empty() ? std::string("no display") : reason);
+        state.failure_message = "Graphics hardware not detected: " + (reason.empty() ? std::string("no display") : reason);
         return;
     }
     if (driver != nullptr) *driver = detected_driver;
@@ -131,16 +136,16 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
     console().cursor_y = 1;
 }
 
-int graphresult() { return the_canvas.result; }
+int graphresult() { return state.board.result; }
 
 const char* grapherrormsg(int code) {
     if (code == gr_ok) return "No error";
-    if (code == gr_not_detected && !failure_message.empty()) return failure_message.c_str();
+    if (code == gr_not_detected && !state.failure_message.empty()) return state.failure_message.c_str();
     return "Graphics error";
 }
 
 void closegraph() {
-    the_canvas.open = false;
+    state.board.open = false;
     Console& con = console();
     // Blank cells in light grey on black; the current text colours stay.
     con.cells.fill(Cell{});
@@ -152,42 +157,42 @@ void closegraph() {
 int getmaxx() { return canvas_width - 1; }
 int getmaxy() { return canvas_height - 1; }
 
-void setbkcolor(int color) { the_canvas.settings.background = color; }
-int getbkcolor() { return the_canvas.settings.background; }
-void setcolor(int color) { the_canvas.settings.color = color; }
-int getcolor() { return the_canvas.settings.color; }
+void setbkcolor(int color) { state.board.settings.background = color; }
+int getbkcolor() { return state.board.settings.background; }
+void setcolor(int color) { state.board.settings.color = color; }
+int getcolor() { return state.board.settings.color; }
 
 // Only solid lines exist; the style and pattern are not looked at.
-void setlinestyle(int, unsigned, int thickness) { the_canvas.settings.line_thickness = std::clamp(thickness, 1, 3); }
+void setlinestyle(int, unsigned, int thickness) { state.board.settings.line_thickness = std::clamp(thickness, 1, 3); }
 
 void setfillstyle(int pattern, int color) {
-    the_canvas.settings.fill_pattern = pattern;
-    the_canvas.settings.fill_color = color;
+    state.board.settings.fill_pattern = pattern;
+    state.board.settings.fill_color = color;
 }
 
 // Only the 8x8 font, horizontal, exists.
-void settextstyle(int, int, int size) { the_canvas.settings.text_size = std::clamp(size, 1, 10); }
+void settextstyle(int, int, int size) { state.board.settings.text_size = std::clamp(size, 1, 10); }
 
 void putpixel(int x, int y, int color) { set_pixel(x, y, color); }
 
-int getpixel(int x, int y) { return on_canvas(x, y) ? the_canvas.at(x, y) : 0; }
+int getpixel(int x, int y) { return on_canvas(x, y) ? state.board.at(x, y) : 0; }
 
 void line(int x1, int y1, int x2, int y2) { draw_line(x1, y1, x2, y2); }
 
 void moveto(int x, int y) {
-    the_canvas.settings.position_x = x;
-    the_canvas.settings.position_y = y;
+    state.board.settings.position_x = x;
+    state.board.settings.position_y = y;
 }
 
 void lineto(int x, int y) {
-    draw_line(the_canvas.settings.position_x, the_canvas.settings.position_y, x, y);
+    draw_line(state.board.settings.position_x, state.board.settings.position_y, x, y);
     moveto(x, y);
 }
 
 // A wide outline is closed at its corners: the top and bottom edges reach
 // as far out as the pen reaches across the side edges.
 void rectangle(int left, int top, int right, int bottom) {
-    const int thickness = the_canvas.settings.line_thickness;
+    const int thickness = state.board.settings.line_thickness;
     const int out_before = thickness == 3 ? 1 : 0;
     const int out_after = thickness >= 2 ? 1 : 0;
     const int low = std::min(left, right) - out_before;
@@ -206,7 +211,7 @@ void bar(int left, int top, int right, int bottom) {
     right = std::min(right, canvas_width - 1);
     bottom = std::min(bottom, canvas_height - 1);
     // Patterns other than the empty one fill solid.
-    const CanvasSettings& s = the_canvas.settings;
+    const CanvasSettings& s = state.board.settings;
     const int color = s.fill_pattern == 0 ? 0 : s.fill_color;
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) set_pixel(x, y, color);
@@ -266,7 +271,7 @@ void circle(int x, int y, int radius) {
 
 void outtextxy(int x, int y, const char* text) {
     if (text == nullptr) return;
-    const CanvasSettings& s = the_canvas.settings;
+    const CanvasSettings& s = state.board.settings;
     const int scale = s.text_size;
     const int advance = 8 * scale;
     int left = x;
@@ -325,7 +330,7 @@ void putimage(int x, int y, const void* buffer, int operation) {
 
 int shown_color(int x, int y) {
     const int color = getpixel(x, y);
-    return color == 0 ? (the_canvas.settings.background & 15) : color;
+    return color == 0 ? (state.board.settings.background & 15) : color;
 }
 
 }  // namespace obrobka

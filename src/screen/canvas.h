@@ -40,6 +40,9 @@ struct Canvas {
 
 // The one canvas of the program.
 Canvas& canvas();
+// Back to the start of a run: a closed, cleared canvas in the first
+// settings, and no failure to report.
+void reset_canvas();
 
 // Result codes of graphresult.
 inline constexpr int gr_ok = 0;

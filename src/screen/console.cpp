@@ -45,10 +45,18 @@ struct EchoPlace {
     bool on_canvas = false;
 };
 
-EchoPlace& echo_place() {
-    static EchoPlace place;
-    return place;
+// The console module's state: the console and where line input echoed.
+struct ConsoleState {
+    Console console;
+    EchoPlace echo;
+};
+
+ConsoleState& state() {
+    static ConsoleState the_state;
+    return the_state;
 }
+
+EchoPlace& echo_place() { return state().echo; }
 
 // Follows a scroll of one screen with the echo that stands on it.
 void echo_scrolled(bool canvas_scrolled) {
@@ -312,15 +320,9 @@ Cell& Console::at(int x, int y) {
 
 const Cell& Console::at(int x, int y) const { return const_cast<Console*>(this)->at(x, y); }
 
-Console& console() {
-    static Console the_console;
-    return the_console;
-}
+Console& console() { return state().console; }
 
-void reset_console() {
-    console() = Console{};
-    echo_place() = EchoPlace{};
-}
+void reset_console() { state() = ConsoleState{}; }
 
 void clrscr() {
     Console& con = console();

@@ -10,12 +10,9 @@
 
 namespace obrobka {
 
-void* saucer = nullptr;
-std::int16_t size = 0;
+Sprite sprite;
 
 namespace {
-
-int live_images = 0;
 
 constexpr const char* graphics_failure = cp866<"Ошибка открытия графики ">.data();
 
@@ -53,7 +50,7 @@ void kursor() {
         setcolor(color);
         return;
     }
-    ++live_images;
+    ++sprite.live_images;
     getimage(sprite_box.left, sprite_box.top, sprite_box.right, sprite_box.bottom, saucer);
     putimage(sprite_box.left, sprite_box.top, saucer, xor_put);
 }
@@ -62,10 +59,15 @@ void release_saucer() {
     if (saucer == nullptr) return;
     std::free(saucer);
     saucer = nullptr;
-    --live_images;
+    --sprite.live_images;
 }
 
-int sprite_images() { return live_images; }
+int sprite_images() { return sprite.live_images; }
+
+void reset_sprite() {
+    release_saucer();
+    sprite = Sprite{};
+}
 
 void draw_saucer(std::int16_t X, std::int16_t Y) {
     if (saucer != nullptr) putimage(X, Y, saucer, xor_put);

@@ -11,9 +11,18 @@
 
 namespace obrobka {
 
-// The cursor sprite: one saved canvas image, or none.
-extern void* saucer;
-extern std::int16_t size;
+// The cursor sprite, all its state in one place: one saved canvas image or
+// none, its size, and how many images exist (0 or 1).
+struct Sprite {
+    void* image = nullptr;
+    std::int16_t size = 0;
+    int live_images = 0;
+};
+extern Sprite sprite;
+// The image and its size under the names the program uses.
+inline void*& saucer = sprite.image;
+inline std::int16_t& size = sprite.size;
+
 inline constexpr std::int16_t kr = 15;  // the cursor step in pixels
 
 // Opens (or restarts) the canvas; on failure reports it and ends the run
@@ -25,6 +34,8 @@ void kursor();
 void release_saucer();
 // How many sprite images exist (0 or 1).
 int sprite_images();
+// Back to the start of a run: no image.
+void reset_sprite();
 // Draws the sprite at (X, Y) by exclusive-or, so that a second call removes
 // it; nothing when there is no image.
 void draw_saucer(std::int16_t X, std::int16_t Y);

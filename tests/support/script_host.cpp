@@ -7,6 +7,7 @@
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/png_image.h"
+#include "screen/screen.h"
 #include "shell/shell.h"
 
 #ifndef OBROBKA_SOURCE_DIR
@@ -88,15 +89,8 @@ void ScriptHost::wait_for_key() {
 void ScriptHost::end_program(int status) { throw ProgramEnded{status}; }
 
 void reset_program() {
-    release_saucer();
-    std::free(x);
-    std::free(y);
-    x = nullptr;
-    y = nullptr;
-    q = 0;
-    canvas() = Canvas{};
-    reset_console();
-    clear_keys();
+    reset_processing();
+    reset_screen();
 }
 
 int run_with(ScriptHost& script, const std::function<void()>& fn) {

@@ -77,8 +77,9 @@ private:
     std::deque<Step> steps_;
 };
 
-// Puts every module back to its start: a fresh console, a closed and cleared
-// canvas, an empty key queue, no sprite, no arrays.
+// Puts every layer back to its start through the layers' own resets: a
+// fresh console, a closed and cleared canvas, an empty key queue, no
+// sprite, no arrays, data entry on its first page.
 void reset_program();
 
 // Runs fn with the host set; returns the exit status when the program ended

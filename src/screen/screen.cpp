@@ -1,0 +1,17 @@
+#include "screen/screen.h"
+
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+
+namespace obrobka {
+
+void reset_screen() {
+    reset_sprite();
+    reset_canvas();
+    reset_console();
+    clear_keys();
+}
+
+}  // namespace obrobka
