@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "files/report.h"
 #include "files/scratch_dir.h"
+#include "flows.h"
 #include "processing/report_text.h"
 
 namespace obrobka::testing {
@@ -143,6 +146,60 @@ TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
     const Outcome run = run_program({"--report", "--", "-dash.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "-dash.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+}
+
+// Random passes written in each form a data file takes, all reported in one
+// run: each report must be the one worked out on its own from the values.
+TEST(ReportCommand, EveryFormAgainstTheIndependentWorkingOut) {
+    const ScratchDir dir("cli");
+    struct Form {
+        const char* name;
+        const char* header;
+        const char* separator;
+        bool decimal_comma;
+        const char* end;
+    };
+    const Form forms[] = {
+        {"tab.tsv", "", "\t", false, "\n"},
+        {"tab-header.tsv", "x\ty\r\n", "\t", true, "\r\n"},
+        {"comma.csv", "", ",", false, "\r\n"},
+        {"comma-header.csv", "\"x\",\"y\"\n", ", ", false, "\n"},
+        {"semicolon.csv", "", ";", true, "\r\n"},
+        {"semicolon-header.csv", "\xEF\xBB\xBFheight;weight\r\n", ";", true, "\r\n"},
+        {"blanks.txt", "", " ", false, "\n"},
+        {"blanks-header.txt", "x y\n", "   ", false, "\n"},
+        {"largest.txt", "", "\t", false, "\n"},
+    };
+    std::mt19937 random(20261231);
+    std::vector<std::string> names, expected;
+    for (const Form& form : forms) {
+        const int count = std::string_view(form.name) == "largest.txt"
+                              ? 32767
+                              : std::uniform_int_distribution<int>(1, 60)(random);
+        const e2e::RandomPass pass = e2e::random_pass(count, random);
+        // The pass's text: the count, then every x, then every y.
+        std::vector<std::string> numbers;
+        std::istringstream words(pass.text);
+        for (std::string word; words >> word;) numbers.push_back(word);
+        std::string text = form.header;
+        for (int i = 0; i < count; ++i) {
+            std::string pair = numbers[1 + i] + form.separator + numbers[1 + count + i];
+            if (form.decimal_comma) std::replace(pair.begin(), pair.end(), '.', ',');
+            text += pair + form.end;
+        }
+        write_file(form.name, text);
+        names.push_back(form.name);
+        expected.push_back(e2e::expected_report_body(pass.x, pass.y));
+    }
+    std::vector<std::string> arguments = {"--report"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    const Outcome run = run_program(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(names.size()));
+    const auto bodies = e2e::report_bodies(read_whole_file("Obrob.txt"));
+    ASSERT_TRUE(bodies.has_value()) << "every report ends with a well-formed date line";
+    ASSERT_EQ(bodies->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*bodies)[i], expected[i]) << names[i];
 }
 
 TEST(ReportCommand, HelpDescribesIt) {
