@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
     }
     try {
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--report") == 0) return report(argc, argv, i + 1);
+            if (std::strcmp(argv[i], "--report") != 0) continue;
+            const int status = report(argc, argv, i + 1);
+            return status == 0 ? close_standard_output() : status;
         }
         obrobka::use_window();
         obrobka::main();

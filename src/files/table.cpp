@@ -106,7 +106,7 @@ std::string quoted(std::string_view text) {
             break;
         }
         const Utf8Step step = decode_utf8(text);
-        const bool malformed = step.code_point == 0xFFFD && text.substr(0, step.length) != "\xEF\xBF\xBD";
+        const bool malformed = step.code_point == malformed_utf8 && text.substr(0, step.length) != "\xEF\xBF\xBD";
         if (malformed || step.code_point < 0x20 || step.code_point == 0x7F) {
             for (std::size_t i = 0; i < step.length; ++i) {
                 char hex[8];

@@ -34,15 +34,17 @@ std::string drain(int fd) {
 }
 
 // Runs the program with the arguments, the input file as its standard input,
-// and an environment without a display.
-Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null") {
-    const std::string out_name = "program.out";
+// and an environment without a display; its standard output goes to output
+// when one is named.
+Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null",
+                    const char* output = nullptr) {
+    const std::string out_name = output != nullptr ? output : "program.out";
     const std::string err_name = "program.err";
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int in = ::open(input, O_RDONLY);
-        const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | (output == nullptr ? O_TRUNC : 0), 0644);
         const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) ::_exit(127);
         ::dup2(in, 0);
@@ -62,9 +64,11 @@ Outcome run_program(const std::vector<std::string>& arguments, const char* input
     ::waitpid(child, &status, 0);
     Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = drain(::open(out_name.c_str(), O_RDONLY));
+    if (output == nullptr) {
+        outcome.out = drain(::open(out_name.c_str(), O_RDONLY));
+        ::unlink(out_name.c_str());
+    }
     outcome.err = drain(::open(err_name.c_str(), O_RDONLY));
-    ::unlink(out_name.c_str());
     ::unlink(err_name.c_str());
     return outcome;
 }
@@ -140,6 +144,12 @@ TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists("Obrob.txt")) << "a usage error reads no file";
+
+    // Lines that cannot be written out are a failure, though the report landed.
+    const Outcome full = run_program({"--report", "data.txt"}, "/dev/null", "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+    std::filesystem::remove("Obrob.txt");
 
     // After "--" a name may begin with a dash.
     write_file("-dash.txt", "1 2\n3 4\n");
