@@ -367,7 +367,11 @@ private:
     void present(bool force) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface == nullptr) return;
-        if (force || surface != shown_surface_) measure(*surface);
+        // A window manager that carries out a fullscreen after SDL took it
+        // as done changes no size SDL knows of, and only an expose of the
+        // window (which a compositor need not send) would say so: the size
+        // is asked for at every picture, one round trip to the server.
+        measure(*surface);
         const bool same_surface =
             !force && surface == shown_surface_ && width_ == shown_width_ && height_ == shown_height_;
         const Frames::Frame frame = frames_.next(same_surface, blink_.cursor_on(monotonic_ns()));
@@ -398,10 +402,17 @@ private:
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
-                width = std::min(width, attributes.width);
-                height = std::min(height, attributes.height);
+            ::Window root = 0;
+            int x = 0;
+            int y = 0;
+            unsigned shown_width = 0;
+            unsigned shown_height = 0;
+            unsigned border = 0;
+            unsigned depth = 0;
+            if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &shown_width, &shown_height,
+                             &border, &depth) != 0) {
+                width = std::min(width, static_cast<int>(shown_width));
+                height = std::min(height, static_cast<int>(shown_height));
             }
         }
 #endif

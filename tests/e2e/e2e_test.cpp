@@ -419,8 +419,17 @@ TEST_F(WideDesktop, FullscreenAndResizesAlwaysShowTheWholePictureAndAltEnterGive
     EXPECT_TRUE(wide.settle() == windowed) << "back from fullscreen";
     EXPECT_EQ(wide.place(), at_start);
 
+    // Fullscreen carried out late, as by a slow window manager: scale 4,
+    // with bars of 20 and 40 pixels.
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    wide.reshape({0, 0, 2600, 2000});
+    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen carried out late";
+    wide.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(wide.settle() == windowed) << "back from the late fullscreen";
+    EXPECT_EQ(wide.place(), at_start);
+
     // A resize from outside: scale 2, with bars of 60 and 20 pixels.
-    wide.resize(1400, 1000);
+    wide.reshape({at_start.x, at_start.y, 1400, 1000});
     EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "resized to 1400x1000";
     const Session::Place resized = wide.place();
     wide.chord({XK_Alt_L}, XK_Return, false);

@@ -534,9 +534,10 @@ Session::Place Session::place() {
     return {x, y, attributes.width, attributes.height};
 }
 
-void Session::resize(int width, int height) {
+void Session::reshape(const Place& place) {
     const int presents = trace_presents();
-    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XMoveResizeWindow(display_, window_, place.x, place.y, static_cast<unsigned>(place.width),
+                      static_cast<unsigned>(place.height));
     XSync(display_, False);
     wait_for_present(presents);
 }

@@ -177,9 +177,9 @@ public:
         bool operator==(const Place&) const = default;
     };
     Place place();
-    // Resizes the window as a window manager would, and waits for the
-    // picture that follows.
-    void resize(int width, int height);
+    // Moves and resizes the window as a window manager would, and waits for
+    // the picture that follows.
+    void reshape(const Place& place);
 
     // Endings from outside: the window's close button, or a signal.
     void close_window();
