@@ -67,10 +67,12 @@ add_target() {
 for target in "$@"; do add_target "$target"; done
 
 # ---- What is missing -----------------------------------------------------------
+# (A here-string, not a process substitution: a bare chroot may lack /dev/fd.)
 declare -A installed=()
+statuses=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 while read -r name status; do
   if [ "$status" = installed ]; then installed[${name%%:*}]=1; fi
-done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
+done <<<"$statuses"
 missing=()
 for p in "${packages[@]}"; do
   if [ -z "${installed[$p]+x}" ]; then missing+=("$p"); fi
