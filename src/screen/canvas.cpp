@@ -1,7 +1,7 @@
 #include "screen/canvas.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -9,11 +9,14 @@
 #include "screen/console.h"
 #include "screen/font.h"
 #include "screen/host.h"
+#include "screen/programming_error.h"
 
 // How drawing reaches the pixels: every primitive reduces itself to calls of
 // set_pixel, which clips to the canvas and applies the draw operation. Lines
 // and circles go through the pen, which widens a point by the line
-// thickness. Nothing else writes to Canvas::pixels.
+// thickness. The console's text on the canvas goes through putpixel, its
+// scrolling through scroll_canvas_up; outside this file nothing writes to
+// Canvas::pixels but a reset or a copy of the whole canvas.
 
 namespace obrobka {
 
@@ -96,14 +99,11 @@ void draw_line(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 std::uint8_t& Canvas::at(int x, int y) {
-    assert(on_canvas(x, y));
+    if (!on_canvas(x, y)) programming_error("canvas pixel off the canvas");
     return pixels[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)];
 }
 
-std::uint8_t Canvas::at(int x, int y) const {
-    assert(on_canvas(x, y));
-    return pixels[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)];
-}
+std::uint8_t Canvas::at(int x, int y) const { return const_cast<Canvas*>(this)->at(x, y); }
 
 Canvas& canvas() { return state.board; }
 
@@ -174,6 +174,14 @@ void setfillstyle(int pattern, int color) {
 void settextstyle(int, int, int size) { state.board.settings.text_size = std::clamp(size, 1, 10); }
 
 void putpixel(int x, int y, int color) { set_pixel(x, y, color); }
+
+void scroll_canvas_up(int rows) {
+    rows = std::clamp(rows, 0, canvas_height);
+    auto& pixels = state.board.pixels;
+    const auto moved = static_cast<std::ptrdiff_t>(rows) * canvas_width;
+    std::copy(pixels.begin() + moved, pixels.end(), pixels.begin());
+    std::fill(pixels.end() - moved, pixels.end(), std::uint8_t{0});
+}
 
 int getpixel(int x, int y) { return on_canvas(x, y) ? state.board.at(x, y) : 0; }
 

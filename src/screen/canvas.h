@@ -33,7 +33,8 @@ struct Canvas {
     CanvasSettings settings;
     std::array<std::uint8_t, canvas_width * canvas_height> pixels{};
 
-    // Raw storage; asserts its bounds.
+    // Raw storage. A position off the canvas is a programming error: it
+    // ends the program with a message, in every build.
     std::uint8_t& at(int x, int y);
     std::uint8_t at(int x, int y) const;
 };
@@ -65,6 +66,9 @@ void settextstyle(int font, int direction, int size);
 
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);
+// Moves the whole picture up by rows, the rows at the bottom left black
+// (colour 0): the console's plain output scrolling on the canvas.
+void scroll_canvas_up(int rows);
 void line(int x1, int y1, int x2, int y2);
 void moveto(int x, int y);
 void lineto(int x, int y);

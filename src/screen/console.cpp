@@ -11,6 +11,7 @@
 
 #include "screen/canvas.h"
 #include "screen/font.h"
+#include "screen/programming_error.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/numbers.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int canvas_text_rows = canvas_height / cell_height;
 constexpr std::uint8_t plain_foreground = 7;  // of rows that plain output scrolls in
 constexpr std::uint8_t plain_background = 0;
-
-[[noreturn]] void programming_error(const char* what) {
-    std::fprintf(stderr, "obrobka: %s\n", what);
-    std::abort();
-}
 
 // The last line's echo, and on which of the two screens it stands.
 struct EchoPlace {
@@ -141,29 +137,18 @@ void console_put(std::uint8_t code) {
 int plain_rows() { return canvas().open ? canvas_text_rows : console_rows; }
 
 void draw_canvas_cell(int column, int row, std::uint8_t code) {
-    Canvas& board = canvas();
     const int left = (column - 1) * cell_width;
     const int top = (row - 1) * cell_height;
     for (int line = 0; line < cell_height; ++line) {
-        const int y = top + line;
-        if (y < 0 || y >= canvas_height) continue;
         const std::uint8_t bits = font8x16[code][line];
         for (int bit = 0; bit < cell_width; ++bit) {
-            const int x = left + bit;
-            if (x < 0 || x >= canvas_width) continue;
-            board.at(x, y) = (bits & (0x80 >> bit)) != 0 ? 15 : 0;
+            putpixel(left + bit, top + line, (bits & (0x80 >> bit)) != 0 ? 15 : 0);
         }
     }
 }
 
 void scroll_canvas() {
-    Canvas& board = canvas();
-    for (int y = 0; y < canvas_height; ++y) {
-        const int source = y + cell_height;
-        for (int x = 0; x < canvas_width; ++x) {
-            board.at(x, y) = source < canvas_height ? board.at(x, source) : 0;
-        }
-    }
+    scroll_canvas_up(cell_height);
     echo_scrolled(true);
 }
 

@@ -101,6 +101,15 @@ TEST_F(CanvasTest, InitgraphStartsAfreshEveryTime) {
     EXPECT_EQ(getmaxy(), 479);
 }
 
+// Raw storage off the canvas is a fault of the program's own code, caught
+// in the optimised build as in the debug build; the drawing calls clip.
+TEST_F(CanvasTest, RawPixelsOffTheCanvasAbortInEveryBuild) {
+    EXPECT_DEATH(canvas().at(canvas_width, 0), "canvas pixel off the canvas");
+    EXPECT_DEATH(canvas().at(0, -1), "canvas pixel off the canvas");
+    putpixel(canvas_width, 0, 4);
+    EXPECT_EQ(getpixel(canvas_width, 0), 0);
+}
+
 TEST_F(CanvasTest, FailedOpeningReportsTheHostsReason) {
     script.fail_graphics = true;
     script.failure_reason = "cannot open display :99\nsecond line";
