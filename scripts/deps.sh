@@ -23,7 +23,7 @@ set -euo pipefail
 # give it a line here and a word in the usage above.
 declare -A needs=(
   [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
-  [test]="build libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+  [test]="build libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
           locales desktop-file-utils man-db"
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"

@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <thread>
+
 #include "flows.h"
 
 namespace obrobka::e2e {
@@ -46,6 +55,50 @@ TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothing) {
     EXPECT_EQ(read_bytes(session.work_dir() / "Obrob.txt"), report);
     session.escape();
     EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description() << "\n" << session.output();
+}
+
+// A large clipboard, served by a real owner (xclip, which hands over a text
+// larger than one request allows in pieces, as desktop programs do): at the
+// count prompt either its codes arrive or the paste is told as undelivered,
+// never silence. The sizes that arrive are printed for the record (with
+// Debian 12's SDL 2.26: 100 kB and 1 MB arrive, 2.5 MB is told undelivered).
+TEST(PasteRefused, ALargeClipboardArrivesOrIsTold) {
+    if (::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+    const XServer server;
+    for (const std::size_t bytes : {std::size_t{100'000}, std::size_t{1'000'000}, std::size_t{2'500'000}}) {
+        Session session(server, default_launch());
+        start_at_menu(session);
+        session.type("p");
+        session.wait_for("the count prompt", shows_count_prompt);
+        // One count, then the digit 7 on lines of 100: the rest after the
+        // pass is dropped at the results screen.
+        std::string text = "1\n5\n6\n";
+        while (text.size() < bytes) text += std::string(99, '7') + "\n";
+        const std::filesystem::path file = session.work_dir() / "clipboard.txt";
+        write_bytes(file, text);
+        std::fflush(nullptr);
+        const pid_t owner = ::fork();
+        if (owner == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setenv("DISPLAY", server.display_name().c_str(), 1);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+            ::execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-i", file.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(300ms);  // xclip owns the clipboard
+        const auto t0 = Clock::now();
+        const Session::ForeignPaste pasted = session.foreign_paste(1500ms);
+        ::kill(owner, SIGTERM);
+        ::waitpid(owner, nullptr, 0);
+        std::cout << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count() << " ms: ";
+        std::cout << "clipboard of " << bytes << " bytes: " << pasted.codes << " codes typed, outcome \""
+                  << pasted.outcome << "\"" << std::endl;
+        EXPECT_TRUE(pasted.codes >= 3 || pasted.outcome.rfind("undelivered", 0) == 0)
+            << bytes << " bytes: " << pasted.codes << " codes, outcome " << pasted.outcome;
+    }
 }
 
 }  // namespace

@@ -622,6 +622,33 @@ void Session::press_with(unsigned long modifier, unsigned long key) {
     XTestFakeKeyEvent(display_, held, False, CurrentTime);
 }
 
+Session::ForeignPaste Session::foreign_paste(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    settle();
+    const std::size_t pastes_before = trace_pastes().size();
+    const std::size_t codes_before = trace_codes();
+    press_with(XK_Control_L, XK_v);
+    XSync(display_, False);
+    // Until the paste's outcome is told, or no code has come for a while.
+    const auto deadline = Clock::now() + timeout;
+    auto still_since = Clock::now();
+    std::size_t codes = codes_before;
+    while (Clock::now() < deadline && Clock::now() - still_since < quiet &&
+           trace_pastes().size() == pastes_before) {
+        check_running();
+        pause_briefly(20ms);
+        if (trace_codes() != codes) {
+            codes = trace_codes();
+            still_since = Clock::now();
+        }
+    }
+    ForeignPaste result;
+    result.codes = trace_codes() - codes_before;
+    const std::vector<std::string> pastes = trace_pastes();
+    if (pastes.size() > pastes_before) result.outcome = pastes.back();
+    keys_sent_ = trace_keys();
+    return result;
+}
+
 std::string Session::refused_paste(std::string_view text, PasteWay way, std::chrono::milliseconds timeout) {
     settle();
     if (clipboard_owner_ == 0) {

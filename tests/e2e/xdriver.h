@@ -160,6 +160,15 @@ public:
     // trace tells of one more paste that typed nothing (its outcome line).
     enum class PasteWay { ctrl_v, shift_insert, middle_button };
     std::string refused_paste(std::string_view text, PasteWay way, std::chrono::milliseconds timeout = default_timeout);
+    // Ctrl+V with the clipboard owned by another client (xclip, say): the
+    // codes typed until the trace tells the paste's outcome ("undelivered:
+    // ...", "refused") or no code has come for the quiet time.
+    struct ForeignPaste {
+        std::size_t codes = 0;
+        std::string outcome;
+    };
+    ForeignPaste foreign_paste(std::chrono::milliseconds quiet = std::chrono::milliseconds(3000),
+                               std::chrono::milliseconds timeout = default_timeout);
 
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
