@@ -37,7 +37,8 @@ void Trace::present() {
 
 void Trace::note(const char* what, const std::string& text) {
     if (file_ == nullptr) return;
-    std::fprintf(file_, "%s %lld %s\n", what, static_cast<long long>(monotonic_ns()), text.c_str());
+    std::fprintf(file_, "%s %lld%s%s\n", what, static_cast<long long>(monotonic_ns()), text.empty() ? "" : " ",
+                 text.c_str());
     std::fflush(file_);
 }
 

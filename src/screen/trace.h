@@ -3,9 +3,10 @@
 // when OBROBKA_TRACE names a file: one line per key received
 // ("key <ns> <codes>"; a pasted line is one such key) and per picture
 // presented ("present <ns>"), and a line for other happenings ("<what> <ns>
-// <text>", such as a dropped file, or a paste that typed nothing: "paste <ns>
-// refused" where no text is read, "paste <ns> undelivered: <reason>"), each written through at once so that a run
-// ended by a signal loses nothing.
+// <text>", such as a dropped file, a beep sounded ("beep <ns>", no text), or
+// a paste that typed nothing: "paste <ns> refused" where no text is read,
+// "paste <ns> undelivered: <reason>"), each written through at once so that
+// a run ended by a signal loses nothing.
 
 #include <cstddef>
 #include <cstdint>

@@ -269,10 +269,16 @@ public:
 
     // A long paste beeps once, not once for every key it loses.
     void beep() override {
-        if (paste_.beep_allowed()) beeper_.beep();
+        if (paste_.beep_allowed()) sound_beep();
     }
 
 private:
+    // Each beep sounded is told in the trace, sound device or none.
+    void sound_beep() {
+        trace_.note("beep", "");
+        beeper_.beep();
+    }
+
     bool open_window() {
         // The lightest way SDL has: a window surface in the client's memory,
         // put on screen by the window system, with no GPU context at all.
@@ -565,7 +571,7 @@ private:
             trace_.note("drop", shown);
             return;
         }
-        beeper_.beep();
+        sound_beep();
         std::fprintf(stderr, "obrobka: dropped %s: %s\n", shown.c_str(), reason.c_str());
         trace_.note("drop", "refused " + shown + ": " + reason);
     }

@@ -286,6 +286,56 @@ void copy_and_check(Session& session, const SpreadsheetTable& table) {
     EXPECT_EQ(*bodies, (std::vector<std::string>{expected_report_body(table.x, table.y)}));
 }
 
+// Pastes that are no two-column table at the count prompt, and a table
+// pasted at an element prompt, type their text as they always did: line
+// ends as Enter, tabs as blanks, each number answering the next prompt.
+TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
+    struct Step {
+        bool pasted;       // else typed, then Enter
+        std::string text;
+    };
+    struct Pass {
+        const char* name;
+        std::vector<Step> steps;  // from the count prompt to the results screen
+        std::vector<float> x, y;
+    };
+    const Pass passes[] = {
+        {"a column at the count prompt: the count, then the elements",
+         {{true, "3\n1.5\n-2\n4\n10\n20\n25.5\n"}}, {1.5f, -2, 4}, {10, 20, 25.5f}},
+        {"one line of two numbers at the count prompt: the count and the first x",
+         {{true, "2 7\n"}, {false, "8 9 10"}}, {7, 8}, {9, 10}},
+        {"a two-column table at the first x prompt: row by row",
+         {{false, "2"}, {true, "7\t8\r\n9\t10\r\n"}}, {7, 8}, {9, 10}},
+    };
+    start_at_menu(session);
+    session.type("p");
+    std::vector<std::string> expected;
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        if (!expected.empty()) session.enter();  // "Next processing of array"
+        session.wait_for("the count prompt", shows_count_prompt);
+        for (const Step& step : pass.steps) {
+            if (step.pasted) {
+                session.paste(step.text);
+            } else {
+                session.type(step.text);
+                session.enter();
+            }
+        }
+        session.wait_for("the results screen", shows_results);
+        copy_by_key(session);
+        leave_notice(session);
+        expected.push_back(expected_report_body(pass.x, pass.y));
+    }
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    EXPECT_EQ(session.trace_beeps(), 0) << "nothing was refused";
+    const auto bodies = report_bodies(read_bytes(session.work_dir() / "Obrob.txt"));
+    ASSERT_TRUE(bodies.has_value());
+    EXPECT_EQ(*bodies, expected);
+    end_with_esc(session);
+}
+
 TEST_F(Window, TwoColumnPasteAtTheCountPromptGivesThePassReport) {
     const SpreadsheetTable table = spreadsheet_table(45, 7);
     start_at_menu(session);
@@ -310,22 +360,41 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     session.drop_file(data);
     EXPECT_EQ(session.trace_drops().back(), "drop refused " + data.string() + ": " + elsewhere);
     EXPECT_NE(session.output().find("obrobka: dropped " + data.string() + ": " + elsewhere), std::string::npos);
+    EXPECT_EQ(session.trace_beeps(), 1);
     EXPECT_TRUE(shows_menu(session.settle()));
 
-    // At the count prompt a refused file changes nothing; a good one enters
-    // the pass.
+    // At the count prompt a refused file changes nothing: a file the reader
+    // refuses, and one over 16 MiB (never read). A good one enters the pass.
+    const fs::path large = session.work_dir() / "large.txt";
+    write_bytes(large, "1 2\n");
+    fs::resize_file(large, (std::uintmax_t{16} << 20) + 1);
     session.type("p");
     const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
-    session.drop_file(bad);
-    EXPECT_EQ(session.trace_drops().back(), "drop refused " + bad.string() + ": line 3, column 1: \"three\" is not a number");
-    // The same text (the cursor blinks on its own).
-    const auto before = read_text(prompt);
-    const auto after = read_text(session.settle());
-    ASSERT_TRUE(before && after);
-    EXPECT_EQ(after->rows, before->rows);
+    const struct {
+        fs::path file;
+        std::string reason;
+    } refused[] = {
+        {bad, "line 3, column 1: \"three\" is not a number"},
+        {large, "larger than 16 MiB"},
+    };
+    int beeps = session.trace_beeps();
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file.string());
+        session.drop_file(r.file);
+        EXPECT_EQ(session.trace_drops().back(), "drop refused " + r.file.string() + ": " + r.reason);
+        EXPECT_NE(session.output().find("obrobka: dropped " + r.file.string() + ": " + r.reason + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(session.trace_beeps(), ++beeps);
+        // The same text (the cursor blinks on its own).
+        const auto before = read_text(prompt);
+        const auto after = read_text(session.settle());
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(after->rows, before->rows);
+    }
     session.drop_file(data, table_codes(table.text));
     EXPECT_EQ(session.trace_drops().back(), "drop " + data.string());
     copy_and_check(session, table);
+    EXPECT_EQ(session.trace_beeps(), beeps) << "a file taken sounds no beep";
     end_with_esc(session);
 }
 

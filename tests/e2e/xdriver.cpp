@@ -833,6 +833,8 @@ int Session::trace_lines(std::string_view kind) const {
 
 int Session::trace_keys() const { return trace_lines("key "); }
 
+int Session::trace_beeps() const { return trace_lines("beep "); }
+
 std::string Session::last_key_codes() const {
     std::ifstream in(trace_);
     std::string last;

@@ -155,6 +155,8 @@ public:
                    std::chrono::milliseconds timeout = default_timeout);
     // The drops the trace tells: "drop <path>" or "drop refused <path>: why".
     std::vector<std::string> trace_drops() const;
+    // How many beeps the program has sounded ("beep <ns>" in its trace).
+    int trace_beeps() const;
     // The text on the clipboard and as the selection, and a paste asked for
     // the way given, where the program is to refuse it: returns once the
     // trace tells of one more paste that typed nothing (its outcome line).

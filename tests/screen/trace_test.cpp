@@ -51,6 +51,13 @@ TEST(Trace, OneLinePerKeyAndPicture) {
         trace.key(f1, 2, false);
         trace.flush();
         EXPECT_EQ(without_times(contents(path)), "key 13\npresent\nkey 0 59\n");
+        // Other happenings: with a text after the time, or the time alone.
+        trace.note("drop", "refused a.txt: no pairs of numbers");
+        trace.note("beep", "");
+        EXPECT_EQ(without_times(contents(path)),
+                  "key 13\npresent\nkey 0 59\ndrop refused a.txt: no pairs of numbers\nbeep\n");
+        EXPECT_EQ(contents(path).back(), '\n');
+        EXPECT_EQ(contents(path).find(" \n"), std::string::npos) << "no blank before a line end";
     }
     const std::int64_t before = monotonic_ns();
     EXPECT_LE(before, monotonic_ns());
