@@ -31,16 +31,23 @@ Canvas plain_menu() {
 // The outline of thickness 3 around a bar: its line runs two pixels outside
 // the bar, one pixel either side of it, so the bar's own edge stays grey.
 void expect_box(const Canvas& board, int left, int top, int right, int bottom, int color, const char* what) {
-    const struct {
-        int x, y, color;
-    } points[] = {
-        {left, top, 7},           {right, bottom, 7},          {(left + right) / 2, bottom - 2, 7},
-        {left - 1, top + 10, color}, {left - 2, top + 10, color}, {left - 3, top + 10, color},
-        {right + 1, top + 10, color}, {right + 3, top + 10, color}, {left + 10, top - 3, color},
-        {left + 10, top - 1, color}, {left + 10, bottom + 1, color}, {left + 10, bottom + 3, color},
-        {left - 2, top - 2, color}, {right + 2, bottom + 2, color},
+    const Point points[] = {
+        {left, top, 7, "bar, top-left corner"},
+        {right, bottom, 7, "bar, bottom-right corner"},
+        {(left + right) / 2, bottom - 2, 7, "bar, above its bottom edge"},
+        {left - 1, top + 10, color, "left line, inner pixel"},
+        {left - 2, top + 10, color, "left line, middle pixel"},
+        {left - 3, top + 10, color, "left line, outer pixel"},
+        {right + 1, top + 10, color, "right line, inner pixel"},
+        {right + 3, top + 10, color, "right line, outer pixel"},
+        {left + 10, top - 3, color, "top line, outer pixel"},
+        {left + 10, top - 1, color, "top line, inner pixel"},
+        {left + 10, bottom + 1, color, "bottom line, inner pixel"},
+        {left + 10, bottom + 3, color, "bottom line, outer pixel"},
+        {left - 2, top - 2, color, "top-left corner of the outline"},
+        {right + 2, bottom + 2, color, "bottom-right corner of the outline"},
     };
-    for (const auto& p : points) EXPECT_EQ(shown(board, p.x, p.y), p.color) << what << " at " << p.x << ", " << p.y;
+    EXPECT_TRUE(shows_points(board, points)) << what;
     EXPECT_NE(shown(board, left - 4, top + 10), color) << what;
     EXPECT_NE(shown(board, right + 4, top + 10), color) << what;
 }

@@ -24,6 +24,7 @@
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "shell/shell.h"
+#include "support/points.h"
 #include "support/script_host.h"
 
 namespace obrobka::testing {
@@ -124,12 +125,6 @@ inline ::testing::AssertionResult shows_text(const Canvas& board, int x, int y, 
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-// The colour a pixel of a snapshot shows.
-inline int shown(const Canvas& board, int px, int py) {
-    const int color = board.at(px, py);
-    return color == 0 ? board.settings.background : color;
 }
 
 }  // namespace obrobka::testing

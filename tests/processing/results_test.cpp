@@ -76,10 +76,6 @@ TEST_F(ResultsTest, ScreenShowsTheLayoutValuesAndWordsAtTheirPlaces) {
     EXPECT_EQ(sprite_at(results.canvas, plain), (std::pair{350, 430}));
 
     EXPECT_EQ(plain.settings.background, 3);
-    struct Point {
-        int x, y, color;
-        const char* what;
-    };
     const Point points[] = {
         {300, 300, 3, "background"},
         {300, 399, 7, "upper line, top pixel"},
@@ -113,7 +109,7 @@ TEST_F(ResultsTest, ScreenShowsTheLayoutValuesAndWordsAtTheirPlaces) {
         {570, 250, 15, "words"},
         {300, 140, 3, "between the columns"},
     };
-    for (const Point& p : points) EXPECT_EQ(shown(plain, p.x, p.y), p.color) << p.what;
+    EXPECT_TRUE(shows_points(plain, points));
 
     const struct {
         int x, y;

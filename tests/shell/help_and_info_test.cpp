@@ -16,6 +16,7 @@
 #include "screen/font.h"
 #include "screen/graphics.h"
 #include "shell/shell.h"
+#include "support/points.h"
 #include "support/script_host.h"
 
 namespace obrobka::testing {
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int blue = 1, light_grey = 7, white = 15, light_green = 10, light_cyan = 11, light_magenta = 13;
 constexpr int any = -1;
-
-int shown(const Canvas& c, int x, int y) {
-    const int color = c.at(x, y);
-    return color == 0 ? c.settings.background : color;
-}
 
 // A text of the 8x8 font at (x, y) and size s: its glyph pixels in ink and
 // the rest of its box in paper. Blanks and paper `any` are not looked at, so

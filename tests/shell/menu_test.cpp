@@ -15,6 +15,7 @@
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
+#include "support/points.h"
 #include "support/script_host.h"
 
 namespace obrobka::testing {
@@ -99,14 +100,6 @@ TEST_F(MenuTest, StartsWithTheWelcomeWaitThenTheMenuWithTheCursorAt350_430) {
 // Colours the user sees at points of the screen, from its coordinates.
 TEST_F(MenuTest, ScreenShowsFramesPanelButtonsLabelsAndLogo) {
     const Canvas menu = plain_menu();
-    const auto shown = [&](int px, int py) {
-        const int color = menu.at(px, py);
-        return color == 0 ? menu.settings.background : color;
-    };
-    struct Point {
-        int x, y, color;
-        const char* what;
-    };
     const Point points[] = {
         {300, 200, 9, "panel"},
         {50, 150, 7, "background"},
@@ -142,9 +135,7 @@ TEST_F(MenuTest, ScreenShowsFramesPanelButtonsLabelsAndLogo) {
         {78, 57, 14, "figure point 3"},
         {57, 99, 14, "figure point 30"},
     };
-    for (const Point& p : points) {
-        EXPECT_EQ(shown(p.x, p.y), p.color) << p.what << " at (" << p.x << ", " << p.y << ")";
-    }
+    EXPECT_TRUE(shows_points(menu, points));
     EXPECT_EQ(menu.settings.background, 7);
     EXPECT_EQ(menu.settings.color, 14);
     EXPECT_EQ(menu.settings.line_thickness, 2);
