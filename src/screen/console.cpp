@@ -41,10 +41,12 @@ struct EchoPlace {
     bool on_canvas = false;
 };
 
-// The console module's state: the console and where line input echoed.
+// The console module's state: the console, where line input echoed, and
+// whether line input is reading a line.
 struct ConsoleState {
     Console console;
     EchoPlace echo;
+    bool reading_a_line = false;
 };
 
 ConsoleState& state() {
@@ -224,13 +226,11 @@ void unecho(int index, bool blank) {
     }
 }
 
-bool reading_a_line = false;
-
 // Marks the reading of a line for the life of the object.
 class LineReading {
 public:
-    LineReading() { reading_a_line = true; }
-    ~LineReading() { reading_a_line = false; }
+    LineReading() { state().reading_a_line = true; }
+    ~LineReading() { state().reading_a_line = false; }
     LineReading(const LineReading&) = delete;
     LineReading& operator=(const LineReading&) = delete;
 };
@@ -296,7 +296,7 @@ void consume(std::size_t length) { console().pending_input.erase(0, length); }
 
 }  // namespace
 
-bool line_input_waiting() { return reading_a_line; }
+bool line_input_waiting() { return state().reading_a_line; }
 
 Cell& Console::at(int x, int y) {
     if (x < 1 || x > console_columns || y < 1 || y > console_rows) programming_error("console cell off the screen");

@@ -13,14 +13,21 @@ namespace {
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
-// Guards standing, and the file-size action they replaced. The guard holds
-// the signals in its own thread; one that reaches another thread (a library's
-// helper thread) finds writing set and leaves the ending to the guard.
-int guards = 0;
-std::atomic<int> writing{0};
-std::atomic<int> ending_came{0};
-struct sigaction size_action_before {};
-sigset_t mask_before{};
+// The guards' state, all in one place: how many stand, whether a file is
+// being written, whether an ending came meanwhile, and the file-size action
+// and signal mask they replaced. The guard holds the signals in its own
+// thread; one that reaches another thread (a library's helper thread) finds
+// writing set and leaves the ending to the guard. It lasts as long as the
+// process's signal actions do and has no reset: the last guard to go puts
+// everything back.
+struct Guards {
+    int standing = 0;
+    std::atomic<int> writing{0};
+    std::atomic<int> ending_came{0};
+    struct sigaction size_action_before {};
+    sigset_t mask_before{};
+};
+Guards guards;
 
 sigset_t ending_set() {
     sigset_t set;
@@ -35,8 +42,8 @@ void end_now() {
 }
 
 extern "C" void on_ending_signal(int) {
-    ending_came.store(1);
-    if (writing.load() == 0) end_now();
+    guards.ending_came.store(1);
+    if (guards.writing.load() == 0) end_now();
 }
 
 }  // namespace
@@ -57,27 +64,27 @@ void catch_end_signals() {
 }
 
 FileWriting::FileWriting() {
-    if (guards++ > 0) return;
+    if (guards.standing++ > 0) return;
     const sigset_t set = ending_set();
-    pthread_sigmask(SIG_BLOCK, &set, &mask_before);
-    writing.store(1);
+    pthread_sigmask(SIG_BLOCK, &set, &guards.mask_before);
+    guards.writing.store(1);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &size_action_before);
+    sigaction(SIGXFSZ, &ignore, &guards.size_action_before);
 }
 
 FileWriting::~FileWriting() {
-    if (--guards > 0) return;
-    sigaction(SIGXFSZ, &size_action_before, nullptr);
-    writing.store(0);
-    if (ending_came.load() != 0) end_now();
+    if (--guards.standing > 0) return;
+    sigaction(SIGXFSZ, &guards.size_action_before, nullptr);
+    guards.writing.store(0);
+    if (guards.ending_came.load() != 0) end_now();
     // A signal that came meanwhile is delivered here.
-    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+    pthread_sigmask(SIG_SETMASK, &guards.mask_before, nullptr);
 }
 
 bool FileWriting::ending_waits() {
-    if (ending_came.load() != 0) return true;
+    if (guards.ending_came.load() != 0) return true;
     sigset_t pending;
     sigemptyset(&pending);
     if (sigpending(&pending) != 0) return false;
