@@ -32,6 +32,10 @@
 // Last: on X it brings the X headers, whose macros (KeyPress, None...) would
 // clash with the names above.
 #include <SDL_syswm.h>
+#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#endif
 
 // Under LeakSanitizer: the desktop's message bus library, loaded by SDL,
 // keeps an allocation to the end of the process; it is not the program's.
@@ -426,6 +430,37 @@ private:
         height_ = std::max(height, 1);
     }
 
+    // Whether the right Alt key is the layout's third-level shift (AltGr)
+    // in the keyboard's current group, rather than a second Alt. SDL names
+    // both right Alt; only the X server's keyboard map tells them apart.
+    // Asked at each key pressed with it, so that a change of layout counts
+    // at once.
+    bool right_alt_is_alt_gr() {
+        bool alt_gr = false;
+#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+        ::Display* display = info.info.x11.display;
+        XkbDescPtr keyboard = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
+        if (keyboard == nullptr) return false;
+        XkbStateRec state{};
+        if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
+            keyboard->names->keys != nullptr && XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
+            for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+                if (std::strncmp(keyboard->names->keys[code].name, "RALT", XkbKeyNameLength) != 0) continue;
+                const int groups = XkbKeyNumGroups(keyboard, code);
+                if (groups == 0) break;
+                const KeySym symbol = XkbKeySymEntry(keyboard, code, 0, state.group % groups);
+                alt_gr = symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch;
+                break;
+            }
+        }
+        XkbFreeKeyboard(keyboard, 0, True);
+#endif
+        return alt_gr;
+    }
+
     // Sends the rows of the band to the screen, within the part shown.
     bool send(RowBand band) {
         if (band.end <= band.first) return true;
@@ -503,9 +538,16 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& event) {
+        Modifiers modifiers = modifiers_of(event.keysym.mod);
+        // AltGr of a layout that has one is right Alt to SDL: its characters
+        // are text, and only a held left Alt is Alt then.
+        if ((event.keysym.mod & KMOD_RALT) != 0 && right_alt_is_alt_gr()) {
+            modifiers.alt = (event.keysym.mod & KMOD_LALT) != 0;
+            modifiers.alt_gr = true;
+        }
         const KeyAction action = key_action({.key = key_of_symbol(event.keysym.sym),
                                              .place = key_at_place(event.keysym.scancode),
-                                             .modifiers = modifiers_of(event.keysym.mod),
+                                             .modifiers = modifiers,
                                              .repeat = event.repeat != 0});
         // The window types a key's text after the press itself.
         text_passes_ = action.text;

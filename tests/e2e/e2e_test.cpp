@@ -441,6 +441,73 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
     end_with_esc(session);
 }
 
+// The window's screenshot keys save the picture as shown and give the
+// program no codes: the menu stays as it was. (Alt+Enter, Ctrl+V and
+// Shift+Insert are checked the same way where fullscreen and pastes are.)
+TEST_F(Window, ScreenshotKeysSaveThePictureAndGiveNoCodes) {
+    start_at_menu(session);
+    const Shot menu = session.settle();
+    const auto shown = menu.picture();
+    ASSERT_TRUE(shown.has_value()) << "the window shows colours outside the palette";
+
+    struct WindowKey {
+        const char* name;
+        std::vector<unsigned long> held;
+        unsigned long key;
+    };
+    for (const WindowKey& key : {WindowKey{"Ctrl+F5", {XK_Control_L}, XK_F5}, WindowKey{"PrtScr", {}, XK_Print},
+                                 WindowKey{"Shift+PrtScr", {XK_Shift_L}, XK_Print}}) {
+        SCOPED_TRACE(key.name);
+        const fs::path file = session.screenshot_by(key.held, key.key);
+        Picture saved;
+        std::string error;
+        ASSERT_TRUE(read_png(file.string(), saved, error)) << error;
+        EXPECT_EQ(saved.width, shown->width);
+        EXPECT_EQ(saved.pixels, shown->pixels) << "the screenshot is not the menu as shown";
+        EXPECT_TRUE(session.settle() == menu) << "the menu changed";
+    }
+    end_with_esc(session);
+}
+
+// Right Alt is Alt while the layout gives it no third level (US), and AltGr
+// where it does (German): then its characters are typed text, and only the
+// left Alt gives the PC's Alt codes.
+TEST_F(Window, AltGrTypesItsCharactersAndRightAltIsAltWhereTheLayoutHasNoAltGr) {
+    start_at_menu(session);
+    const Shot menu = session.settle();
+
+    struct Press {
+        const char* name;
+        bool right_alt;  // else the left Alt
+        unsigned long key;
+        const char* codes;
+    };
+    const auto press_all = [&](const std::vector<Press>& presses) {
+        for (const Press& press : presses) {
+            SCOPED_TRACE(press.name);
+            if (press.right_alt) {
+                session.chord_right_alt(press.key);
+            } else {
+                session.chord({XK_Alt_L}, press.key);
+            }
+            const Shot shot = session.settle();
+            EXPECT_EQ(session.last_key_codes(), press.codes);
+            EXPECT_TRUE(shot == menu) << "the menu changed";
+        }
+    };
+    press_all({{"US: right Alt+D", true, XK_d, "0 32"}, {"US: right Alt+1", true, XK_1, "0 120"}});
+
+    session.use_layout("evdev+aliases(qwertz)", "pc+de+inet(evdev)");
+    press_all({
+        {"German: AltGr+Q, @", true, XK_q, "64"},
+        {"German: AltGr+8, [", true, XK_8, "91"},
+        {"German: AltGr++, ~", true, XK_plus, "126"},
+        {"German: left Alt+Q", false, XK_q, "0 16"},
+        {"German: left Alt+D", false, XK_d, "0 32"},
+    });
+    end_with_esc(session);
+}
+
 // Whether a shot of the window shows the picture whole at the largest whole
 // scale that fits, centred, with black around it.
 ::testing::AssertionResult shows_whole(const Shot& shot, const Shot& picture) {

@@ -501,26 +501,100 @@ void Session::key(unsigned long keysym) {
     send_keycode(keycode, false);
 }
 
+unsigned Session::keycode_of(unsigned long keysym) const {
+    const unsigned keycode = XKeysymToKeycode(display_, keysym);
+    if (keycode == 0) throw DriverError("the keyboard has no key for keysym " + std::to_string(keysym));
+    return keycode;
+}
+
 void Session::chord(const std::vector<unsigned long>& held, unsigned long keysym, bool gives_codes) {
     check_running();
-    const auto keycode_of = [&](unsigned long symbol) {
-        const unsigned keycode = XKeysymToKeycode(display_, symbol);
-        if (keycode == 0) throw DriverError("the keyboard has no key for keysym " + std::to_string(symbol));
-        return keycode;
-    };
     std::vector<unsigned> modifiers;
     for (const unsigned long symbol : held) modifiers.push_back(keycode_of(symbol));
-    const unsigned keycode = keycode_of(keysym);
     const int presents = trace_presents();
-    for (const unsigned modifier : modifiers) XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
-    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
-    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) XTestFakeKeyEvent(display_, *it, False, CurrentTime);
-    XSync(display_, False);
+    send_chord(modifiers, keycode_of(keysym));
     if (gives_codes) {
         ++keys_sent_;
-    } else {
-        wait_for_present(presents);
+        return;
+    }
+    // The program traces a key's codes before the picture that follows it.
+    wait_for_present(presents);
+    no_codes_came();
+}
+
+void Session::chord_right_alt(unsigned long keysym) {
+    check_running();
+    // The right Alt key by its XKB name, whatever the layout puts on it.
+    XkbDescPtr keyboard = XkbGetMap(display_, 0, XkbUseCoreKbd);
+    unsigned right_alt = 0;
+    if (keyboard != nullptr && XkbGetNames(display_, XkbKeyNamesMask, keyboard) == Success &&
+        keyboard->names != nullptr && keyboard->names->keys != nullptr) {
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+            if (std::strncmp(keyboard->names->keys[code].name, "RALT", XkbKeyNameLength) == 0) {
+                right_alt = static_cast<unsigned>(code);
+            }
+        }
+    }
+    if (keyboard != nullptr) XkbFreeKeyboard(keyboard, 0, True);
+    if (right_alt == 0) throw DriverError("the keyboard has no key named RALT");
+    send_chord({right_alt}, keycode_of(keysym));
+    ++keys_sent_;
+}
+
+void Session::use_layout(const std::string& keycodes, const std::string& symbols) {
+    std::string types = "complete";
+    std::string compat = "complete";
+    std::string keycode_names = keycodes;
+    std::string symbol_names = symbols;
+    XkbComponentNamesRec names{};
+    names.keycodes = keycode_names.data();
+    names.types = types.data();
+    names.compat = compat.data();
+    names.symbols = symbol_names.data();
+    const unsigned parts = XkbGBN_AllComponentsMask & ~XkbGBN_GeometryMask;
+    XkbDescPtr keyboard = XkbGetKeyboardByName(display_, XkbUseCoreKbd, &names, parts, parts, True);
+    if (keyboard == nullptr) throw DriverError("the server did not take the layout " + symbols);
+    XkbFreeKeyboard(keyboard, 0, True);
+    XSync(display_, False);
+}
+
+void Session::send_chord(const std::vector<unsigned>& held, unsigned keycode) {
+    for (const unsigned modifier : held) XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(display_, *it, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void Session::no_codes_came() const {
+    if (trace_keys() > keys_sent_) throw DriverError("a window key gave the program codes: " + last_key_codes());
+}
+
+fs::path Session::screenshot_by(const std::vector<unsigned long>& held, unsigned long keysym) {
+    check_running();
+    const auto screenshots = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("obrobka-") && name.ends_with(".png")) found.push_back(entry.path());
+        }
+        return found;
+    };
+    const std::vector<fs::path> before = screenshots();
+    std::vector<unsigned> modifiers;
+    for (const unsigned long symbol : held) modifiers.push_back(keycode_of(symbol));
+    send_chord(modifiers, keycode_of(keysym));
+    const auto deadline = Clock::now() + default_timeout;
+    while (true) {
+        for (const fs::path& file : screenshots()) {
+            if (std::find(before.begin(), before.end(), file) != before.end()) continue;
+            // The program traces a key's codes before it saves the picture.
+            no_codes_came();
+            return file;
+        }
+        if (Clock::now() >= deadline) throw DriverError("no screenshot appeared\n" + output());
+        check_running();
+        pause_briefly();
     }
 }
 

@@ -135,9 +135,21 @@ public:
     void enter();
     void escape();
     // A key pressed while modifier keys (XK_Alt_L, XK_Control_L,
-    // XK_Shift_L...) are held. A key that works the window gives the
-    // program no codes: then the driver waits for the picture that follows.
+    // XK_Shift_L...) are held. A key that works the window must give the
+    // program no codes: then the driver waits for the picture that follows
+    // and throws when a code came.
     void chord(const std::vector<unsigned long>& held, unsigned long keysym, bool gives_codes = true);
+    // A window key that saves the picture (Ctrl+F5, PrtScr): the file that
+    // appeared in the working directory for it. It must give no codes
+    // either, and it shows no new picture.
+    std::filesystem::path screenshot_by(const std::vector<unsigned long>& held, unsigned long keysym);
+    // A key pressed while the right Alt key is held: the key a layout with
+    // a third level makes its AltGr, and others a second Alt.
+    void chord_right_alt(unsigned long keysym);
+    // The keyboard's layout, compiled by the server from its XKB files:
+    // the keycodes and symbols as XKB names them ("evdev+aliases(qwertz)",
+    // "pc+de+inet(evdev)"). The program hears of it before the next key.
+    void use_layout(const std::string& keycodes, const std::string& symbols);
     // The codes of the last key the program received, as its trace writes
     // them ("0 32").
     std::string last_key_codes() const;
@@ -222,6 +234,9 @@ private:
     int trace_presents() const;
     void wait_for_present(int before);
     void press_with(unsigned long modifier_keysym, unsigned long keysym);
+    unsigned keycode_of(unsigned long keysym) const;
+    void send_chord(const std::vector<unsigned>& held, unsigned keycode);
+    void no_codes_came() const;
     std::vector<std::string> trace_pastes() const;
     std::size_t trace_codes() const;
     void serve_clipboard();
