@@ -28,7 +28,7 @@ constexpr int page_entries = 20;
 
 void new_page() {
     clrscr();
-    ++processing.run.page;
+    ++processing_state.run.page;
     ramka();
 }
 
@@ -58,7 +58,7 @@ bool number_ended() {
 
 void refuse(const Prompt& prompt, int refused_from) {
     discard_line();
-    if (processing.run.echo_page == processing.run.page) erase_last_echo(refused_from);
+    if (processing_state.run.echo_page == processing_state.run.page) erase_last_echo(refused_from);
     putch(7);
     gotoxy(prompt.column, prompt.row);
 }
@@ -70,7 +70,7 @@ Value read_reply(const Prompt& prompt, Scan scan, Accept accept) {
         const std::size_t waiting = waiting_text_length();
         Value value{};
         const bool read = scan(&value) == 1;
-        if (waiting == 0) processing.run.echo_page = processing.run.page;
+        if (waiting == 0) processing_state.run.echo_page = processing_state.run.page;
         if (read && number_ended() && accept(value)) return value;
         // The refused text begins the line typed at this prompt, or stands
         // where the rest of an earlier line began.
@@ -122,11 +122,11 @@ void enter_array(float* array, int column, char name) {
 
 }  // namespace
 
-ProcessingState processing;
+ProcessingState processing_state;
 
 void reset_processing() {
     release_arrays();
-    processing.run = ProcessingState::Run{};
+    processing_state.run = ProcessingState::Run{};
 }
 
 void release_arrays() {
@@ -142,7 +142,7 @@ bool enter_data() {
     // the echo that keeps their colours, take the colour in force before.
     textbackground(9);
     clrscr();
-    ++processing.run.page;
+    ++processing_state.run.page;
     textcolor(15);
     ramka();
     const std::int16_t count = read_count();

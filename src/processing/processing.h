@@ -32,12 +32,12 @@ struct ProcessingState {
     // tests fix it), like the host.
     ReportClock report_clock = nullptr;
 };
-extern ProcessingState processing;
+extern ProcessingState processing_state;
 
 // The arrays and the count under the names the program uses.
-inline float*& x = processing.run.x;
-inline float*& y = processing.run.y;
-inline std::int16_t& q = processing.run.q;
+inline float*& x = processing_state.run.x;
+inline float*& y = processing_state.run.y;
+inline std::int16_t& q = processing_state.run.q;
 
 // Back to the start of a run: the arrays freed, data entry on its first
 // page. The report's clock stays as it was set.

@@ -19,7 +19,7 @@ namespace obrobka {
 namespace {
 
 std::time_t now() {
-    return processing.report_clock != nullptr ? processing.report_clock() : std::time(nullptr);
+    return processing_state.report_clock != nullptr ? processing_state.report_clock() : std::time(nullptr);
 }
 
 // Text mode: every line end becomes CR LF.
@@ -47,58 +47,58 @@ std::string date_text(const std::tm& when) {
     return text;
 }
 
-std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when) {
+std::string report_text(const float* xs, const float* ys, std::int16_t count, const std::tm& when) {
     // The pairs, the bulk of a long report, go straight into one buffer with
     // their CR LF; the closing lines pass through dos_line_ends.
     constexpr std::size_t usual_pair_bytes = 48;
     std::string pairs;
-    pairs.reserve(static_cast<std::size_t>(std::max<int>(q, 0)) * usual_pair_bytes);
-    for (int i = 0; i < q; ++i) {
+    pairs.reserve(static_cast<std::size_t>(std::max<int>(count, 0)) * usual_pair_bytes);
+    for (int i = 0; i < count; ++i) {
         char digits[16];
         const std::string_view number(digits, static_cast<std::size_t>(
                                                   std::to_chars(digits, digits + sizeof digits, i + 1).ptr - digits));
         pairs += "\r\nx[";
         pairs += number;
         pairs += "]=";
-        pairs += result_text(x[i]);
+        pairs += result_text(xs[i]);
         pairs += "      y[";
         pairs += number;
         pairs += "]=";
-        pairs += result_text(y[i]);
+        pairs += result_text(ys[i]);
     }
     std::string text;
-    const float r = korel(x, y, q);
+    const float r = korel(xs, ys, count);
     text += "\nKoeficient korelasii: " + result_text(r);
     text += strength_text(strength_of(r));
     text += direction_text(direction_of(r));
-    text += "\nSeredni znachenna: 1 masiv " + result_text(sered_arefm(x, q)) + ", 2 masiv " +
-            result_text(sered_arefm(y, q));
-    text += "\nDuspersia 1 masivy: " + result_text(duspercia(x, q));
-    text += "\nDuspersia 2 masivy: " + result_text(duspercia(y, q));
-    text += "\nStandartne zmishenna 1 masivy: " + result_text(stand_zmish(x, q));
-    text += "\nStandartne zmishenna 2 masivy: " + result_text(stand_zmish(y, q)) + "\n";
+    text += "\nSeredni znachenna: 1 masiv " + result_text(sered_arefm(xs, count)) + ", 2 masiv " +
+            result_text(sered_arefm(ys, count));
+    text += "\nDuspersia 1 masivy: " + result_text(duspercia(xs, count));
+    text += "\nDuspersia 2 masivy: " + result_text(duspercia(ys, count));
+    text += "\nStandartne zmishenna 1 masivy: " + result_text(stand_zmish(xs, count));
+    text += "\nStandartne zmishenna 2 masivy: " + result_text(stand_zmish(ys, count)) + "\n";
     text += "     Data and time: " + date_text(when) + "\n";
     pairs += dos_line_ends(text);
     return pairs;
 }
 
-void set_report_clock(ReportClock clock) { processing.report_clock = clock; }
+void set_report_clock(ReportClock clock) { processing_state.report_clock = clock; }
 
-bool append_report(const float* x, const float* y, std::int16_t q) {
+bool append_report(const float* xs, const float* ys, std::int16_t count) {
     const std::time_t time = now();
     std::tm when {};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
     // A report that cannot be formed for want of memory fails like a write
     // that fails, with the file unchanged.
     try {
-        return append_to_results_file(report_text(x, y, q, when));
+        return append_to_results_file(report_text(xs, ys, count, when));
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool write_report(const float* x, const float* y, std::int16_t q) {
-    if (append_report(x, y, q)) return true;
+bool write_report(const float* xs, const float* ys, std::int16_t count) {
+    if (append_report(xs, ys, count)) return true;
     obrobka::printf("\n Error- file is not found!!!!!");
     getch();
     return false;

@@ -16,7 +16,7 @@ namespace obrobka {
 std::string date_text(const std::tm& when);
 
 // One report of the pass at the given local time, every line end as CR LF.
-std::string report_text(const float* x, const float* y, std::int16_t q, const std::tm& when);
+std::string report_text(const float* xs, const float* ys, std::int16_t count, const std::tm& when);
 
 // Where write_report takes the time from; nullptr restores the system clock.
 void set_report_clock(ReportClock clock);
@@ -24,10 +24,10 @@ void set_report_clock(ReportClock clock);
 // One report of these pairs at the report clock's time, appended to the
 // results file as append_to_results_file does: true when it landed whole,
 // false with the file as it was. Nothing is shown.
-bool append_report(const float* x, const float* y, std::int16_t q);
+bool append_report(const float* xs, const float* ys, std::int16_t count);
 
 // append_report for the results screen: on failure the message has been
 // shown and its key taken.
-bool write_report(const float* x, const float* y, std::int16_t q);
+bool write_report(const float* xs, const float* ys, std::int16_t count);
 
 }  // namespace obrobka
