@@ -1,10 +1,10 @@
 #include "screen/scaler.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "screen/palette.h"
+#include "screen/programming_error.h"
 
 namespace obrobka {
 
@@ -64,7 +64,13 @@ RowBand window_rows(const Picture& picture, int width, int height, int first_row
 
 void scale_picture_band(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch,
                         RowBand band) {
-    assert(picture.pixels.empty() || picture.width == shown_width);
+    // The rows are read 640 pixels apart, as many as the picture is high: a
+    // picture of another shape would be read outside its pixels.
+    if (!picture.pixels.empty() &&
+        (picture.width != shown_width || picture.height < 0 ||
+         picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))) {
+        programming_error("picture to scale not 640 pixels wide or not as many pixels as its size");
+    }
     const Placement placement = place_picture(width, height);
     const int scale = placement.scale;
     const int x_begin = std::max(0, placement.left);

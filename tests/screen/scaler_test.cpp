@@ -208,5 +208,17 @@ TEST(Scaler, EmptyPictureLeavesTheWindowBlack) {
     for (const std::uint32_t pixel : window.pixels) ASSERT_EQ(pixel, 0x000000u);
 }
 
+// A picture of another shape than its rows are read in is a fault of the
+// program's own code, caught in the optimised build as in the debug build.
+TEST(Scaler, PictureOfAnotherShapeAbortsInEveryBuild) {
+    Window window(640, 480);
+    Picture narrow = pattern(480);
+    narrow.width = 320;
+    EXPECT_DEATH(scale_picture(narrow, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
+    Picture short_of_pixels = pattern(480);
+    short_of_pixels.pixels.resize(640 * 400);
+    EXPECT_DEATH(scale_picture(short_of_pixels, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
+}
+
 }  // namespace
 }  // namespace obrobka
