@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
@@ -240,29 +241,48 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
 }
 
 // A table as a spreadsheet in a decimal-comma locale exports it: a header,
-// tabs, decimal commas, CR LF; the values it holds, read with strtof.
+// tabs, decimal commas, CR LF; the values it holds, read with strtof; and
+// the same numbers as a user types them at the count prompt: the count,
+// then every x, then every y, with decimal points.
 struct SpreadsheetTable {
     std::string text = "x\ty\r\n";
     std::vector<float> x, y;
+    std::string typed;
 };
 
 SpreadsheetTable spreadsheet_table(int pairs, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> value(-5000.0, 5000.0);
     SpreadsheetTable table;
+    std::string typed_x, typed_y;
     for (int i = 0; i < pairs; ++i) {
         std::string line;
         for (std::vector<float>* column : {&table.x, &table.y}) {
             char number[32];
             std::snprintf(number, sizeof number, "%.4f", column == &table.x ? value(random) : value(random) / 7 + i);
             column->push_back(std::strtof(number, nullptr));
+            (column == &table.x ? typed_x : typed_y) += std::string(number) + "\n";
             std::string text = number;
             std::replace(text.begin(), text.end(), '.', ',');
             line += (line.empty() ? "" : "\t") + text;
         }
         table.text += line + "\r\n";
     }
+    table.typed = std::to_string(pairs) + "\n" + typed_x + typed_y;
     return table;
+}
+
+// The report bodies obrobka --report appends for the table, run in a
+// directory of its own.
+std::vector<std::string> report_command_bodies(const SpreadsheetTable& table) {
+    const TempDir dir("obrobka-report");
+    write_bytes(dir.path() / "table.tsv", table.text);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + default_launch().program.string() +
+                                "' --report table.tsv >/dev/null";
+    if (std::system(command.c_str()) != 0) throw DriverError("obrobka --report failed: " + command);
+    const auto bodies = report_bodies(read_bytes(dir.path() / "Obrob.txt"));
+    if (!bodies) throw DriverError("obrobka --report left no well-formed report");
+    return *bodies;
 }
 
 // The codes the program types for a table at the count prompt.
@@ -274,8 +294,10 @@ std::size_t table_codes(const std::string& text) {
 }
 
 // From the count prompt: the results screen, the copy by c, the notice
-// taken away and back to the menu; the report must be the pass's own.
-void copy_and_check(Session& session, const SpreadsheetTable& table) {
+// taken away and back to the menu; each pass's report must be the one
+// worked out on its own from the values, the same bytes as obrobka
+// --report gives for the table.
+void copy_and_check(Session& session, const SpreadsheetTable& table, int passes = 1) {
     session.wait_for("the results screen", shows_results);
     copy_by_key(session);
     leave_notice(session);
@@ -283,7 +305,9 @@ void copy_and_check(Session& session, const SpreadsheetTable& table) {
     session.wait_for("the main menu", shows_menu);
     const auto bodies = report_bodies(read_bytes(session.work_dir() / "Obrob.txt"));
     ASSERT_TRUE(bodies.has_value());
-    EXPECT_EQ(*bodies, (std::vector<std::string>{expected_report_body(table.x, table.y)}));
+    const std::string body = expected_report_body(table.x, table.y);
+    EXPECT_EQ(*bodies, std::vector<std::string>(static_cast<std::size_t>(passes), body));
+    EXPECT_EQ(report_command_bodies(table), std::vector<std::string>{body});
 }
 
 // Pastes that are no two-column table at the count prompt, and a table
@@ -336,13 +360,22 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
     end_with_esc(session);
 }
 
+// The same numbers typed key by key, then pasted as a table: the same
+// report twice.
 TEST_F(Window, TwoColumnPasteAtTheCountPromptGivesThePassReport) {
     const SpreadsheetTable table = spreadsheet_table(45, 7);
     start_at_menu(session);
     session.type("p");
     session.wait_for("the count prompt", shows_count_prompt);
+    session.type(table.typed);
+    session.wait_for("the results screen", shows_results);
+    copy_by_key(session);
+    leave_notice(session);
+    session.enter();  // "Next processing of array"
+    session.wait_for("the count prompt", shows_count_prompt);
     session.paste(table.text, default_timeout, table_codes(table.text));
-    copy_and_check(session, table);
+    copy_and_check(session, table, 2);
+    EXPECT_EQ(session.trace_beeps(), 0) << "nothing was refused";
     end_with_esc(session);
 }
 
