@@ -9,7 +9,7 @@
 // of the line is dropped, the refused text is blanked where it was echoed,
 // and the same prompt waits again; the values already typed stay.
 
-#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -79,8 +79,9 @@ Value read_reply(const Prompt& prompt, Scan scan, Accept accept) {
 }
 
 bool allocate_arrays(std::int16_t count) {
-    x = static_cast<float*>(std::calloc(static_cast<std::size_t>(count), sizeof(float)));
-    y = static_cast<float*>(std::calloc(static_cast<std::size_t>(count), sizeof(float)));
+    const auto length = static_cast<std::size_t>(count);
+    x = new (std::nothrow) float[length]();
+    y = new (std::nothrow) float[length]();
     if (x == nullptr || y == nullptr) {
         release_arrays();
         return false;
@@ -130,8 +131,8 @@ void reset_processing() {
 }
 
 void release_arrays() {
-    std::free(x);
-    std::free(y);
+    delete[] x;
+    delete[] y;
     x = nullptr;
     y = nullptr;
     q = 0;

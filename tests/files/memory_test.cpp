@@ -1,4 +1,5 @@
-// Out of memory is a message, never a crash: a report that cannot be formed
+// Out of memory is a message, never a crash: a count whose arrays cannot be
+// had is refused like any refused reply, a report that cannot be formed
 // fails the copy with the file unchanged, and a window that cannot be had
 // gives the graphics failure message and status 1.
 //
@@ -62,6 +63,31 @@ public:
 };
 
 using MemoryTest = PassTest;
+
+TEST_F(MemoryTest, ACountWhoseArraysCannotBeHadIsRefusedWithABeep) {
+    ScriptHost host;
+    // At the count prompt, the next block of 100,000 bytes or more fails:
+    // the first array of 30,000 elements.
+    host.call([] { refuse_from = 100'000; }).line("30000");
+    host.line("2").line("7").line("8").line("1").line("2");
+    std::vector<float> xs, ys;
+    host.call([&] {
+            xs.assign(x, x + q);
+            ys.assign(y, y + q);
+        })
+        .key(27);
+    EXPECT_EQ(run_pass(host), 0);
+    refuse_from = std::numeric_limits<std::size_t>::max();
+    ASSERT_GE(host.snapshots.size(), 2u);
+    const Console& asked = host.snapshots[0].console;
+    const Console& again = host.snapshots[1].console;
+    EXPECT_EQ(row_text(again, 3), row_text(asked, 3)) << "the refused count is blanked";
+    EXPECT_EQ(again.cursor_x, asked.cursor_x);
+    EXPECT_EQ(again.cursor_y, asked.cursor_y);
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(xs, (std::vector<float>{7.0F, 8.0F})) << "the next count is taken";
+    EXPECT_EQ(ys, (std::vector<float>{1.0F, 2.0F}));
+}
 
 TEST_F(MemoryTest, AReportThatCannotBeFormedFailsTheCopyAndLeavesTheFile) {
     const std::vector<float> xs(3000, 1.5f), ys(3000, 2.5f);
