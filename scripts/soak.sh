@@ -5,10 +5,15 @@
 # processing passes of random data in one run, a copy after each, every
 # report checked, with the peak memory watched; one pass of the largest
 # count through the results, a copy and the viewer; then the program's CPU
-# use while it waits at the main menu.
+# use while it waits at the main menu. Between them, two instances copy at
+# once into one folder on a small file system (a tmpfs of 8 MiB) that a
+# filler keeps at the edge of full: every report shown as copied must be in
+# Obrob.txt, whole, and nothing else. Mounting it needs root or user
+# namespaces; without either that run is left out, and says so.
 #   scripts/soak.sh BUILD_DIR
 # SOAK_ENDINGS (default 200) sets the number of endings, SOAK_PASSES
-# (default 1000) the number of passes, SOAK_SEED the seed (default: a new
+# (default 1000) the number of passes, SOAK_FILL_ROUNDS (default 60) the
+# copies of each instance on the small file system, SOAK_SEED the seed (default: a new
 # one, printed, so that a failing run can be repeated). SOAK_SAN_BUILD names
 # a build made with -DOBROBKA_SANITIZE=ON: the passes and the largest pass
 # run again with its program, whose exit runs LeakSanitizer.
@@ -29,6 +34,18 @@ step() {
 step "$tool" endings "$endings" "$seed"
 step "$tool" passes "$passes" "$seed"
 step "$tool" largest "$seed"
+fill_rounds=${SOAK_FILL_ROUNDS:-60}
+fill_dir=$(mktemp -d)
+if mount -t tmpfs -o size=8m obrobka-soak "$fill_dir" 2>/dev/null; then
+  step "$tool" fill "$fill_dir" "$fill_rounds" "$seed"
+  umount "$fill_dir"
+elif unshare -rm true 2>/dev/null; then
+  step unshare -rm sh -c 'mount -t tmpfs -o size=8m obrobka-soak "$1" && exec "$2" fill "$1" "$3" "$4"' \
+    sh "$fill_dir" "$tool" "$fill_rounds" "$seed"
+else
+  echo "soak: no small file system to fill (a tmpfs mount needs root or user namespaces): the filling run is left out"
+fi
+rmdir "$fill_dir"
 if [ -n "${SOAK_SAN_BUILD:-}" ]; then
   if [ ! -x "$SOAK_SAN_BUILD/obrobka" ]; then
     echo "soak: $SOAK_SAN_BUILD/obrobka is missing" >&2

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "screen/font.h"
 #include "screen/palette.h"
 
 namespace obrobka::e2e {
@@ -126,6 +127,21 @@ bool shows_results(const Shot& shot) {
 bool shows_copy_notice(const Shot& shot) {
     return is_640x480(shot) && shot.at(600, 300) == cyan && shot.at(225, 275) == light_grey &&
            shows_canvas_text(shot, 230, 355, "For an exit press any key", green);
+}
+
+bool shows_copy_failure(const Shot& shot) {
+    if (!is_640x480(shot)) return false;
+    constexpr std::string_view text = "Error- file is not found!!!!!";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* glyph = font8x16[static_cast<unsigned char>(text[i])];
+        for (int row = 0; row < 16; ++row) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const bool ink = (glyph[row] & (0x80 >> bit)) != 0;
+                if ((shot.at(8 * static_cast<int>(i + 1) + bit, 16 + row) == white) != ink) return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool shows_count_prompt(const Shot& shot) {

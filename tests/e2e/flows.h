@@ -26,6 +26,9 @@ bool shows_help(const Shot& shot);
 bool shows_results(const Shot& shot);
 // The copy notice over the results screen.
 bool shows_copy_notice(const Shot& shot);
+// A copy's failure message over the results screen: " Error- file is not
+// found!!!!!" in white on the console's second row, drawn over the screen.
+bool shows_copy_failure(const Shot& shot);
 // A text page of data entry with its first prompt for the count.
 bool shows_count_prompt(const Shot& shot);
 // A page of the text viewer: framed, with the prompt on row 24.

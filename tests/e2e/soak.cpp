@@ -7,6 +7,12 @@
 //                                  that stops growing after the tenth pass;
 //   obrobka_soak largest [SEED]    one pass of 32767 pairs, pasted, through
 //                                  the results, a copy and the viewer;
+//   obrobka_soak fill DIR N [SEED] two instances in the one folder DIR, a
+//                                  small file system, copying at once N
+//                                  times while a filler fills the disk and
+//                                  now and then gives some of it back: every
+//                                  report shown as copied is in Obrob.txt,
+//                                  whole, and the file holds nothing else;
 //   obrobka_soak idle SECONDS      the program's CPU use while it waits at
 //                                  the main menu.
 // The program and its run directory come from the build, or from
@@ -17,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,7 +39,7 @@ using namespace obrobka::e2e;
 int usage() {
     std::fprintf(stderr,
                  "usage: obrobka_soak endings N [SEED] | obrobka_soak passes N [SEED] | obrobka_soak largest [SEED] | "
-                 "obrobka_soak idle SECONDS\n");
+                 "obrobka_soak fill DIR N [SEED] | obrobka_soak idle SECONDS\n");
     return 2;
 }
 
@@ -112,7 +120,17 @@ bool end_from_menu(Session& session, std::string& problem) {
 void enter_pass(Session& session, const RandomPass& pass, bool typed, std::chrono::milliseconds timeout) {
     session.wait_for("the count prompt", shows_count_prompt);
     if (typed) {
-        session.type(pass.text);
+        // A line at a time, as a typist's keys come: the whole pass sent at
+        // once would wait in the window libraries' event queues, which keep
+        // what such a backlog took (up to 280 KiB of peak memory seen for a
+        // few hundred keys behind).
+        std::size_t from = 0;
+        while (from < pass.text.size()) {
+            const std::size_t end = pass.text.find('\n', from);
+            session.type(std::string_view(pass.text).substr(from, end + 1 - from));
+            session.wait_arrived(timeout);
+            from = end + 1;
+        }
     } else {
         session.paste(pass.text, timeout);
     }
@@ -177,6 +195,7 @@ int passes(int count, unsigned seed) {
     Session session(server, launch);
     std::vector<std::string> expected;
     long peak_at_ten = 0;
+    long last_peak = 0;
     std::string problem;
     int typed_passes = 0;
     std::size_t exact = 0;
@@ -195,7 +214,15 @@ int passes(int count, unsigned seed) {
             copy_by_key(session);
             leave_notice(session);
             expected.push_back(expected_report_body(data.x, data.y));
-            if (pass == 10) peak_at_ten = peak_kib(session);
+            // Each step of the peak after the first pass, with the pass that
+            // made it, so that a growth can be put down to its cause.
+            const long peak = peak_kib(session);
+            if (pass > 1 && peak > last_peak) {
+                std::printf("  pass %d (%d pairs, %s): peak memory %ld KiB, %+ld KiB\n", pass,
+                            static_cast<int>(data.x.size()), typed ? "typed" : "pasted", peak, peak - last_peak);
+            }
+            last_peak = peak;
+            if (pass == 10) peak_at_ten = peak;
             if (pass % 100 == 0) {
                 std::printf("  %d passes, %.0f s, peak memory %ld KiB\n", pass,
                             std::chrono::duration<double>(Clock::now() - started).count(), peak_kib(session));
@@ -288,6 +315,127 @@ int largest(unsigned seed) {
     return problem.empty() ? 0 : 1;
 }
 
+// One of the two instances of the filling run, with a server of its own so
+// that each has the keyboard's focus.
+struct Copier {
+    std::string name;
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<Session> session;
+    std::string body;  // its report up to the date line
+    int copied = 0;    // copies shown as made
+    int failed = 0;    // copies shown as failed
+};
+
+// The filler's size changed by delta bytes, as far as the disk allows.
+void change_filler(const std::filesystem::path& filler, long delta) {
+    const long size = std::filesystem::exists(filler) ? static_cast<long>(std::filesystem::file_size(filler)) : 0;
+    if (delta < 0) {
+        std::filesystem::resize_file(filler, static_cast<std::uintmax_t>(std::max(0L, size + delta)));
+        return;
+    }
+    std::ofstream out(filler, std::ios::binary | std::ios::app);
+    const std::string block(4096, 'f');
+    for (long written = 0; written < delta && out; written += 4096) out.write(block.data(), block.size());
+}
+
+int fill(const std::filesystem::path& dir, int rounds, unsigned seed) {
+    std::printf("two instances copying %d times while %s fills, seed %u\n", rounds, dir.c_str(), seed);
+    std::fflush(stdout);
+    const auto started = Clock::now();
+    std::mt19937 random(seed);
+    Launch launch = default_launch();
+    launch.work_dir = dir;
+    const std::filesystem::path results = dir / "Obrob.txt";
+    const std::filesystem::path filler = dir / "filler";
+    std::filesystem::remove(results);
+    std::filesystem::remove(filler);
+    std::vector<Copier> copiers(2);
+    copiers[0].name = "A";
+    copiers[1].name = "B";
+    std::string problem;
+    int both_failed = 0;
+    int one_failed = 0;
+    try {
+        std::uniform_int_distribution<int> pairs(500, 3000);
+        for (Copier& copier : copiers) {
+            copier.server = std::make_unique<XServer>();
+            copier.session = std::make_unique<Session>(*copier.server, launch);
+            start_at_menu(*copier.session);
+            copier.session->type("p");
+            const RandomPass data = random_pass(pairs(random), random);
+            enter_pass(*copier.session, data, false, std::chrono::milliseconds(120'000));
+            copier.body = expected_report_body(data.x, data.y);
+        }
+        // The disk nearly full from the start, about a megabyte left.
+        change_filler(filler, static_cast<long>(std::filesystem::space(dir).available) - 1'000'000);
+        bool last_both_failed = false;
+        for (int round = 1; round <= rounds; ++round) {
+            // The disk fills; once it refuses both copies, some of it is
+            // given back, so that the copies go on meeting its edge.
+            change_filler(filler, last_both_failed ? -std::uniform_int_distribution<long>(100'000, 600'000)(random)
+                                                   : std::uniform_int_distribution<long>(0, 200'000)(random));
+            for (Copier& copier : copiers) copier.session->type("c");
+            int failures = 0;
+            for (Copier& copier : copiers) {
+                Session& session = *copier.session;
+                const Shot shot = session.wait_for("the copy notice or the copy's failure", [](const Shot& shown) {
+                    return shows_copy_notice(shown) || shows_copy_failure(shown);
+                });
+                if (shows_copy_failure(shot)) {
+                    ++copier.failed;
+                    ++failures;
+                    session.type(" ");
+                    session.wait_for("the results screen again", [](const Shot& shown) {
+                        return shows_results(shown) && !shows_copy_failure(shown);
+                    });
+                } else {
+                    ++copier.copied;
+                    leave_notice(session);
+                }
+            }
+            last_both_failed = failures == 2;
+            both_failed += failures == 2 ? 1 : 0;
+            one_failed += failures == 1 ? 1 : 0;
+        }
+        for (Copier& copier : copiers) {
+            Session& session = *copier.session;
+            session.escape();
+            session.wait_for("the main menu", shows_menu);
+            std::string ending;
+            if (!end_from_menu(session, ending)) problem += copier.name + ": " + ending + "; ";
+        }
+        const auto bodies = report_bodies(read_bytes(results));
+        if (!bodies) {
+            problem += "Obrob.txt holds something that is not a whole report; ";
+        } else {
+            for (const Copier& copier : copiers) {
+                const auto found = std::count(bodies->begin(), bodies->end(), copier.body);
+                if (found != copier.copied) {
+                    problem += "Obrob.txt holds " + std::to_string(found) + " reports of " + copier.name + ", shown as copied " +
+                               std::to_string(copier.copied) + "; ";
+                }
+            }
+            if (bodies->size() != static_cast<std::size_t>(copiers[0].copied + copiers[1].copied)) {
+                problem += "Obrob.txt holds " + std::to_string(bodies->size()) + " reports in all; ";
+            }
+        }
+        if (copiers[0].failed + copiers[1].failed == 0) problem += "the disk never refused a copy; ";
+    } catch (const DriverError& error) {
+        problem = error.what();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    for (const Copier& copier : copiers) {
+        std::printf("  %s: report of %zu bytes, %d copies shown as made, %d shown as failed\n", copier.name.c_str(),
+                    copier.body.size() + 48, copier.copied, copier.failed);
+    }
+    std::printf("%d rounds: %d with one copy refused, %d with both; Obrob.txt %ju bytes; %s, %.1f s\n", rounds,
+                one_failed, both_failed,
+                std::filesystem::exists(results) ? std::filesystem::file_size(results) : std::uintmax_t{0},
+                problem.empty() ? "every report shown as copied is whole in Obrob.txt" : "FAIL", seconds);
+    if (!problem.empty()) std::printf("  %s\n", problem.c_str());
+    return problem.empty() ? 0 : 1;
+}
+
 // CPU time over a wait, as a share of one core.
 double cpu_share(Session& session, int seconds, double& wall) {
     const double before = session.cpu_seconds();
@@ -339,6 +487,12 @@ int main(int argc, char** argv) {
             const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
                                            : static_cast<unsigned>(std::random_device{}());
             return passes(std::atoi(argv[2]), seed);
+        }
+        if (mode == "fill") {
+            if (argc < 4) return usage();
+            const unsigned seed = argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10))
+                                           : static_cast<unsigned>(std::random_device{}());
+            return fill(argv[2], std::atoi(argv[3]), seed);
         }
         if (mode == "idle") return idle(std::atoi(argv[2]));
     } catch (const DriverError& error) {

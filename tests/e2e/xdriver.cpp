@@ -349,13 +349,13 @@ Launch default_launch() {
 }
 
 Session::Session(const XServer& server, const Launch& launch) : server_(server), launch_(launch), root_("obrobka-e2e") {
-    work_ = root_.path() / "work";
+    work_ = launch_.work_dir.empty() ? root_.path() / "work" : launch_.work_dir;
     trace_ = root_.path() / "trace.txt";
-    fs::create_directory(work_);
+    fs::create_directories(work_);
     // The shipped files only, by name: whatever else lies beside them (a
     // report, a screenshot) is never a test's input.
     for (const char* name : {"theory.txt", "Welcome.bmp"}) {
-        fs::copy_file(launch_.shipped_dir / name, work_ / name);
+        if (!fs::exists(work_ / name)) fs::copy_file(launch_.shipped_dir / name, work_ / name);
     }
 }
 
@@ -966,6 +966,18 @@ Shot Session::grab() {
     }
     XDestroyImage(image);
     return shot;
+}
+
+void Session::wait_arrived(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (trace_keys() < keys_sent_) {
+        if (Clock::now() >= deadline) {
+            throw DriverError(std::to_string(trace_keys()) + " of " + std::to_string(keys_sent_) + " keys arrived\n" +
+                              output());
+        }
+        check_running();
+        pause_briefly();
+    }
 }
 
 Shot Session::settle(std::chrono::milliseconds timeout) {

@@ -107,6 +107,9 @@ struct Launch {
     std::filesystem::path program;      // the executable
     std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory
     int scale = 1;                      // OBROBKA_SCALE
+    // A working directory to share with other sessions (the shipped files
+    // copied in when missing); empty for a fresh one of the session's own.
+    std::filesystem::path work_dir;
 };
 
 // The program's paths from the build, given to the test binary at compile time.
@@ -184,6 +187,8 @@ public:
     ForeignPaste foreign_paste(std::chrono::milliseconds quiet = std::chrono::milliseconds(3000),
                                std::chrono::milliseconds timeout = default_timeout);
 
+    // Waits until every key sent has arrived, the picture aside.
+    void wait_arrived(std::chrono::milliseconds timeout = default_timeout);
     // Waits until every key sent has arrived and the picture has settled.
     Shot settle(std::chrono::milliseconds timeout = default_timeout);
     // Waits until a settled shot meets the condition; on running out, saves
