@@ -1,9 +1,12 @@
 // A paste types only where data entry reads a line. Anywhere else (the
-// welcome picture, the menu, the viewer, the results screen) it types
-// nothing, whichever way it was asked for, and the files stay as they were:
-// a pasted "d" at the menu once deleted the results file.
+// welcome picture, the menu, the viewer, help, the results screen and its
+// notice) it types nothing, whichever way it was asked for, beeps once
+// however long it is, and the files stay as they were: a pasted "d" at the
+// menu once deleted the results file.
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -53,6 +56,55 @@ TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothing) {
     session.escape();
     session.wait_for("the main menu", shows_menu);
     EXPECT_EQ(read_bytes(session.work_dir() / "Obrob.txt"), report);
+    session.escape();
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description() << "\n" << session.output();
+}
+
+TEST(PasteRefused, AtHelpTheResultsAndTheCopyNoticeAPasteTypesNothingAndBeepsOnce) {
+    const XServer server;
+    Session session(server, default_launch());
+    start_at_menu(session);
+    std::string long_text;
+    while (long_text.size() < 100'000) long_text += hostile;
+    const auto refused_with_one_beep = [&](const char* where) {
+        for (const WayName& way : ways) {
+            const int before = session.trace_beeps();
+            EXPECT_EQ(session.refused_paste(long_text, way.way), "refused") << where << ", " << way.name;
+            session.settle();
+            EXPECT_EQ(session.trace_beeps(), before + 1) << where << ", " << way.name;
+        }
+    };
+    session.key(XK_F1);
+    session.wait_for("the help screen", shows_help);
+    refused_with_one_beep("help");
+    EXPECT_TRUE(shows_help(session.settle()));
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    session.type("p");
+    enter_data(session, data_sets()[0]);
+    refused_with_one_beep("the results screen");
+    EXPECT_TRUE(shows_results(session.settle()));
+    copy_by_key(session);
+    refused_with_one_beep("the copy notice");
+    EXPECT_TRUE(shows_copy_notice(session.settle()));
+    leave_notice(session);
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    // At the count prompt, one pasted line of 200,000 digits: one beep for
+    // all that the line cannot hold (each once cost a beep of its own, 2.6 s
+    // of CPU in all) and the count refused with them.
+    session.type("p");
+    session.wait_for("the count prompt", shows_count_prompt);
+    const int before = session.trace_beeps();
+    const double cpu_before = session.cpu_seconds();
+    session.paste(std::string(200'000, '7') + "\n", 120s);
+    EXPECT_TRUE(shows_count_prompt(session.settle()));
+    EXPECT_EQ(session.trace_beeps(), before + 1);
+    std::cout << "a pasted line of 200,000 digits: " << session.cpu_seconds() - cpu_before << " s of CPU" << std::endl;
+    session.type("0\n");
+    session.wait_for("the main menu", shows_menu);
+    const auto reports = whole_reports(read_bytes(session.work_dir() / "Obrob.txt"));
+    EXPECT_EQ(reports, std::optional(std::vector<std::string>{std::string(data_sets()[0].name)}));
     session.escape();
     EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description() << "\n" << session.output();
 }
