@@ -34,7 +34,18 @@ constexpr WayName ways[] = {{Way::ctrl_v, "Ctrl+V"}, {Way::shift_insert, "Shift+
 // p processes, and the Enter that follows would dismiss a notice.
 constexpr std::string_view hostile = "Send the data\nand done\n";
 
-TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothing) {
+// Each of the three ways, the text is refused: it types nothing and beeps
+// once, however long it is.
+void expect_refused_with_one_beep(Session& session, std::string_view text, const char* where) {
+    for (const WayName& way : ways) {
+        const int before = session.trace_beeps();
+        EXPECT_EQ(session.refused_paste(text, way.way), "refused") << where << ", " << way.name;
+        session.settle();
+        EXPECT_EQ(session.trace_beeps(), before + 1) << where << ", " << way.name;
+    }
+}
+
+TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothingAndBeepsOnce) {
     const XServer server;
     Session session(server, default_launch());
     const std::string report = "\r\nan earlier report\r\n";
@@ -42,16 +53,14 @@ TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothing) {
     session.start();
     const std::filesystem::path bmp = session.work_dir() / "Welcome.bmp";
     session.wait_for("the welcome picture", [&](const Shot& shot) { return shows_welcome(shot, bmp); });
-    for (const WayName& way : ways) EXPECT_EQ(session.refused_paste(hostile, way.way), "refused") << way.name;
+    expect_refused_with_one_beep(session, hostile, "the welcome picture");
     session.type(" ");
     session.wait_for("the main menu", shows_menu);
-    for (const WayName& way : ways) {
-        EXPECT_EQ(session.refused_paste(hostile, way.way), "refused") << way.name;
-        EXPECT_TRUE(shows_menu(session.settle())) << way.name;
-    }
+    expect_refused_with_one_beep(session, hostile, "the main menu");
+    EXPECT_TRUE(shows_menu(session.settle()));
     session.type("l");
     session.wait_for("the results file in the viewer", shows_viewer_page);
-    for (const WayName& way : ways) EXPECT_EQ(session.refused_paste(hostile, way.way), "refused") << way.name;
+    expect_refused_with_one_beep(session, hostile, "the viewer");
     EXPECT_TRUE(shows_viewer_page(session.settle()));
     session.escape();
     session.wait_for("the main menu", shows_menu);
@@ -66,26 +75,18 @@ TEST(PasteRefused, AtHelpTheResultsAndTheCopyNoticeAPasteTypesNothingAndBeepsOnc
     start_at_menu(session);
     std::string long_text;
     while (long_text.size() < 100'000) long_text += hostile;
-    const auto refused_with_one_beep = [&](const char* where) {
-        for (const WayName& way : ways) {
-            const int before = session.trace_beeps();
-            EXPECT_EQ(session.refused_paste(long_text, way.way), "refused") << where << ", " << way.name;
-            session.settle();
-            EXPECT_EQ(session.trace_beeps(), before + 1) << where << ", " << way.name;
-        }
-    };
     session.key(XK_F1);
     session.wait_for("the help screen", shows_help);
-    refused_with_one_beep("help");
+    expect_refused_with_one_beep(session, long_text, "help");
     EXPECT_TRUE(shows_help(session.settle()));
     session.escape();
     session.wait_for("the main menu", shows_menu);
     session.type("p");
     enter_data(session, data_sets()[0]);
-    refused_with_one_beep("the results screen");
+    expect_refused_with_one_beep(session, long_text, "the results screen");
     EXPECT_TRUE(shows_results(session.settle()));
     copy_by_key(session);
-    refused_with_one_beep("the copy notice");
+    expect_refused_with_one_beep(session, long_text, "the copy notice");
     EXPECT_TRUE(shows_copy_notice(session.settle()));
     leave_notice(session);
     session.escape();

@@ -169,24 +169,39 @@ TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
 }
 
 // An ending signal that comes while the report is written ends the program
-// with status 0 once the report is whole, not before.
+// with status 0 once the report is whole, not before: at the file's creation,
+// with the lock held and the old length read, and just before the write, for
+// a report as long as that of 32767 pairs.
 TEST(ReportRace, AnEndingSignalWaitsForTheWholeReport) {
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
-        const ScratchDir dir("signal");
-        write_file("Obrob.txt", "\r\nolder\r\n");
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            catch_end_signals();
-            fault_hook = [signal](AppendStep step) {
-                if (step == AppendStep::length_read) ::kill(::getpid(), signal);
-                return -1;
-            };
-            append_to_results_file(report_a);
-            ::_exit(3);  // the signal did not end the program
+    const std::string largest = "\r\nthe largest report\r\n" + std::string(1'474'293 - 22, 'x');
+    const struct {
+        AppendStep step;
+        bool existing;
+        const char* name;
+    } moments[] = {
+        {AppendStep::before_create, false, "at the creation"},
+        {AppendStep::length_read, true, "with the old length read"},
+        {AppendStep::write, true, "before the write"},
+    };
+    for (const auto& moment : moments) {
+        for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+            const ScratchDir dir("signal");
+            const std::string old = moment.existing ? "\r\nolder\r\n" : "";
+            if (moment.existing) write_file("Obrob.txt", old);
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                catch_end_signals();
+                fault_hook = [&moment, signal](AppendStep step) {
+                    if (step == moment.step) ::kill(::getpid(), signal);
+                    return -1;
+                };
+                append_to_results_file(largest);
+                ::_exit(3);  // the signal did not end the program
+            }
+            EXPECT_EQ(exit_status(child), 0) << moment.name << ", " << strsignal(signal);
+            EXPECT_EQ(read_whole_file("Obrob.txt"), old + largest) << moment.name << ", " << strsignal(signal);
         }
-        EXPECT_EQ(exit_status(child), 0) << strsignal(signal);
-        EXPECT_EQ(read_whole_file("Obrob.txt"), "\r\nolder\r\n" + report_a) << strsignal(signal);
     }
 }
 
