@@ -156,6 +156,11 @@ public:
             started_ = true;
             obrobka_web_start();
         }
+        // Past the reading that took it, the rest of a paste types nothing.
+        if (paste_.at_key_wait()) {
+            beep();
+            if (keys_pending() > 0) return;
+        }
         if (paste_.active() && type_paste()) return;
         present();
         while (keys_pending() == 0) {
@@ -172,7 +177,9 @@ public:
         std::abort();
     }
 
+    // A long paste beeps once, not once for every key it loses.
     void beep() override {
+        if (!paste_.beep_allowed()) return;
         const int rate = obrobka_web_sample_rate();
         if (rate <= 0) return;
         const std::vector<float> samples = beep_wave(rate, 1);
@@ -208,7 +215,15 @@ public:
         return KeyAnswer::taken;
     }
 
-    void paste(std::string_view utf8) { paste_.add(paste_codes(utf8)); }
+    // Only line input takes a paste: anywhere else it types nothing and
+    // beeps once, so that pasted letters never act as keys.
+    void paste(std::string_view utf8) {
+        if (!PasteFeed::takes_paste()) {
+            beep();
+            return;
+        }
+        paste_.paste(utf8);
+    }
 
     // The picture as the desktop's screenshot stores it, as RGBA.
     const std::uint8_t* picture_rgba(int& width, int& height) {

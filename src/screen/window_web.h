@@ -10,7 +10,8 @@
 // table as the desktop (keymap.h); a key the program takes does nothing in
 // the browser. A paste (Ctrl+V, Shift+Insert) types the page's clipboard
 // text through the paste feed, a line at a time, with a look at the keys
-// every few milliseconds so that Esc stops it.
+// every few milliseconds so that Esc stops it; as on the desktop, only line
+// input takes it, and anywhere else it types nothing and beeps once.
 //
 // The working folder is the browser's persistent storage: the report's
 // flush to disk waits until the storage has it, and a storage that refuses
