@@ -129,6 +129,22 @@ bool shows_copy_notice(const Shot& shot) {
            shows_canvas_text(shot, 230, 355, "For an exit press any key", green);
 }
 
+bool shows_information(const Shot& shot) {
+    return is_640x480(shot) && shot.at(130, 152) == light_grey && shot.at(127, 149) == blue &&
+           shows_canvas_text(shot, 230, 296, "For an exit press any key", blue);
+}
+
+bool shows_delete_notice(const Shot& shot) {
+    return is_640x480(shot) && shot.at(225, 165) == light_grey &&
+           shows_canvas_text(shot, 230, 240, "For an exit press any key", yellow);
+}
+
+bool shows_viewer_missing_file(const Shot& shot) {
+    if (!is_640x480(shot)) return false;
+    const auto screen = read_text(shot);
+    return screen && screen->shows(27, 11, "Error-file is not found!");
+}
+
 bool shows_copy_failure(const Shot& shot) {
     if (!is_640x480(shot)) return false;
     constexpr std::string_view text = "Error- file is not found!!!!!";

@@ -29,6 +29,12 @@ bool shows_copy_notice(const Shot& shot);
 // A copy's failure message over the results screen: " Error- file is not
 // found!!!!!" in white on the console's second row, drawn over the screen.
 bool shows_copy_failure(const Shot& shot);
+// The information box over the main menu: grey, its texts in blue.
+bool shows_information(const Shot& shot);
+// The delete notice over the main menu, its texts in yellow.
+bool shows_delete_notice(const Shot& shot);
+// The viewer's text screen that tells of a file it cannot open.
+bool shows_viewer_missing_file(const Shot& shot);
 // A text page of data entry with its first prompt for the count.
 bool shows_count_prompt(const Shot& shot);
 // A page of the text viewer: framed, with the prompt on row 24.

@@ -1,8 +1,8 @@
 // A paste types only where data entry reads a line. Anywhere else (the
-// welcome picture, the menu, the viewer, help, the results screen and its
-// notice) it types nothing, whichever way it was asked for, beeps once
-// however long it is, and the files stay as they were: a pasted "d" at the
-// menu once deleted the results file.
+// welcome picture, the menu, the viewer, help, the information box, the
+// results screen and every notice) it types nothing, whichever way it was
+// asked for, beeps once however long it is, and the files stay as they
+// were: a pasted "d" at the menu once deleted the results file.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -45,6 +46,15 @@ void expect_refused_with_one_beep(Session& session, std::string_view text, const
     }
 }
 
+// Waits for a screen, refuses the text there each of the three ways, and
+// finds the screen still shown.
+void expect_refused_at(Session& session, const char* where, const std::function<bool(const Shot&)>& shown,
+                       std::string_view text = hostile) {
+    session.wait_for(where, shown);
+    expect_refused_with_one_beep(session, text, where);
+    EXPECT_TRUE(shown(session.settle())) << where;
+}
+
 TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothingAndBeepsOnce) {
     const XServer server;
     Session session(server, default_launch());
@@ -52,16 +62,11 @@ TEST(PasteRefused, AtTheWelcomeMenuAndViewerAPasteTypesNothingAndBeepsOnce) {
     write_bytes(session.work_dir() / "Obrob.txt", report);
     session.start();
     const std::filesystem::path bmp = session.work_dir() / "Welcome.bmp";
-    session.wait_for("the welcome picture", [&](const Shot& shot) { return shows_welcome(shot, bmp); });
-    expect_refused_with_one_beep(session, hostile, "the welcome picture");
+    expect_refused_at(session, "the welcome picture", [&](const Shot& shot) { return shows_welcome(shot, bmp); });
     session.type(" ");
-    session.wait_for("the main menu", shows_menu);
-    expect_refused_with_one_beep(session, hostile, "the main menu");
-    EXPECT_TRUE(shows_menu(session.settle()));
+    expect_refused_at(session, "the main menu", shows_menu);
     session.type("l");
-    session.wait_for("the results file in the viewer", shows_viewer_page);
-    expect_refused_with_one_beep(session, hostile, "the viewer");
-    EXPECT_TRUE(shows_viewer_page(session.settle()));
+    expect_refused_at(session, "the results file in the viewer", shows_viewer_page);
     session.escape();
     session.wait_for("the main menu", shows_menu);
     EXPECT_EQ(read_bytes(session.work_dir() / "Obrob.txt"), report);
@@ -76,18 +81,14 @@ TEST(PasteRefused, AtHelpTheResultsAndTheCopyNoticeAPasteTypesNothingAndBeepsOnc
     std::string long_text;
     while (long_text.size() < 100'000) long_text += hostile;
     session.key(XK_F1);
-    session.wait_for("the help screen", shows_help);
-    expect_refused_with_one_beep(session, long_text, "help");
-    EXPECT_TRUE(shows_help(session.settle()));
+    expect_refused_at(session, "the help screen", shows_help, long_text);
     session.escape();
     session.wait_for("the main menu", shows_menu);
     session.type("p");
     enter_data(session, data_sets()[0]);
-    expect_refused_with_one_beep(session, long_text, "the results screen");
-    EXPECT_TRUE(shows_results(session.settle()));
+    expect_refused_at(session, "the results screen", shows_results, long_text);
     copy_by_key(session);
-    expect_refused_with_one_beep(session, long_text, "the copy notice");
-    EXPECT_TRUE(shows_copy_notice(session.settle()));
+    expect_refused_at(session, "the copy notice", shows_copy_notice, long_text);
     leave_notice(session);
     session.escape();
     session.wait_for("the main menu", shows_menu);
@@ -106,6 +107,46 @@ TEST(PasteRefused, AtHelpTheResultsAndTheCopyNoticeAPasteTypesNothingAndBeepsOnc
     session.wait_for("the main menu", shows_menu);
     const auto reports = whole_reports(read_bytes(session.work_dir() / "Obrob.txt"));
     EXPECT_EQ(reports, std::optional(std::vector<std::string>{std::string(data_sets()[0].name)}));
+    session.escape();
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description() << "\n" << session.output();
+}
+
+TEST(PasteRefused, AtTheTheoryTheNoticesAndTheInformationAPasteTypesNothingAndBeepsOnce) {
+    const XServer server;
+    Session session(server, default_launch());
+    start_at_menu(session);
+    session.type("t");
+    expect_refused_at(session, "the theory in the viewer", shows_viewer_page);
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    // No results file yet: the viewer tells so, the delete notice says the
+    // file is deleted; each waits for a key, as the information box does.
+    const struct {
+        const char* key;
+        const char* name;
+        bool (*shown)(const Shot&);
+    } waits[] = {{"l", "the viewer's missing file", shows_viewer_missing_file},
+                 {"i", "the information box", shows_information},
+                 {"d", "the delete notice", shows_delete_notice}};
+    for (const auto& wait : waits) {
+        session.type(wait.key);
+        expect_refused_at(session, wait.name, wait.shown);
+        session.type(" ");
+        session.wait_for("the main menu", shows_menu);
+    }
+    // A results file that cannot be appended to: the copy's failure message.
+    const std::filesystem::path results = session.work_dir() / "Obrob.txt";
+    std::filesystem::create_directory(results);
+    session.type("p");
+    enter_data(session, data_sets()[0]);
+    session.type("c");
+    expect_refused_at(session, "the copy's failure message", shows_copy_failure);
+    session.type(" ");
+    session.wait_for("the results screen", shows_results);
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    EXPECT_TRUE(std::filesystem::is_directory(results));
+    EXPECT_TRUE(std::filesystem::is_empty(results));
     session.escape();
     EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description() << "\n" << session.output();
 }
