@@ -10,6 +10,7 @@
 #include <string>
 
 #include "screen/canvas.h"
+#include "screen/graph_mode.h"
 #include "screen/picture.h"
 #include "screen/png_image.h"
 #include "shell/shell.h"

@@ -14,6 +14,7 @@
 #include "files/bmp_reader.h"
 #include "screen/canvas.h"
 #include "screen/font.h"
+#include "screen/graph_mode.h"
 #include "screen/palette.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "files/dos_file.h"
 #include "files/files.h"
 #include "files/lines.h"
-#include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/graph_mode.h"
 #include "screen/keyboard.h"
 #include "screen/ramka.h"
 

@@ -1,6 +1,6 @@
 #include "processing/pass.h"
 #include "processing/processing.h"
-#include "screen/canvas.h"
+#include "screen/graph_mode.h"
 #include "screen/graphics.h"
 
 namespace obrobka {

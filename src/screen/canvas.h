@@ -42,17 +42,9 @@ struct Canvas {
 // The one canvas of the program.
 Canvas& canvas();
 // Back to the start of a run: a closed, cleared canvas in the first
-// settings, and no failure to report.
+// settings.
 void reset_canvas();
 
-// Result codes of graphresult.
-inline constexpr int gr_ok = 0;
-inline constexpr int gr_not_detected = -2;
-
-void initgraph(std::int16_t* driver, std::int16_t* mode, const char* path);
-int graphresult();
-const char* grapherrormsg(int code);
-void closegraph();
 int getmaxx();
 int getmaxy();
 

@@ -5,6 +5,7 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
+#include "screen/graph_mode.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host is what stands behind the in-memory screen and keyboard: the real
 // window, or a script in the tests. The program itself never sees it; the
-// canvas, console and keyboard call it at the few moments below.
+// graphics mode switch, the console, the keyboard and graphics start-up call
+// it at the few moments below.
 
 #include <string>
 
@@ -12,7 +13,7 @@ public:
     virtual ~Host() = default;
 
     // Called by initgraph. Returns false, with a one-line reason, when no
-    // display can be had; the canvas then reports the failure.
+    // display can be had; graphresult then reports the failure.
     virtual bool open_graphics(std::string& reason) = 0;
 
     // Called by closegraph, after the canvas has been closed.

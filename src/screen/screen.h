@@ -1,7 +1,8 @@
 #pragma once
 // The screen layer's state lives in its modules, each with one reset: the
-// canvas, the console with its line input, the keyboard queue and the
-// cursor sprite. The host stays whatever its owner set.
+// canvas, the graphics mode's failure text, the console with its line
+// input, the keyboard queue and the cursor sprite. The host stays whatever
+// its owner set.
 
 namespace obrobka {
 

@@ -8,7 +8,7 @@
 #include "files/files.h"
 #include "files/report.h"
 #include "processing/processing.h"
-#include "screen/canvas.h"
+#include "screen/graph_mode.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"

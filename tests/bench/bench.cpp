@@ -25,6 +25,7 @@
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/graph_mode.h"
 #include "screen/picture.h"
 #include "screen/ramka.h"
 #include "screen/scaler.h"

@@ -10,6 +10,7 @@
 
 #include "files/files.h"
 #include "processing/pass_fixture.h"
+#include "screen/graph_mode.h"
 
 namespace obrobka::testing {
 namespace {

@@ -19,6 +19,7 @@
 #include "files/scratch_dir.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/graph_mode.h"
 #include "screen/graphics.h"
 #include "screen/picture.h"
 #include "shell/shell.h"

@@ -13,6 +13,7 @@
 
 #include "screen/console.h"
 #include "screen/font.h"
+#include "screen/graph_mode.h"
 #include "support/script_host.h"
 
 namespace obrobka {

@@ -16,6 +16,7 @@
 #include "processing/pass_fixture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/graph_mode.h"
 #include "screen/png_image.h"
 #include "support/script_host.h"
 

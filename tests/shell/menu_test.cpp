@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "screen/canvas.h"
+#include "screen/graph_mode.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
