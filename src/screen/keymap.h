@@ -53,7 +53,8 @@ struct KeyCodes {
     bool operator==(const KeyCodes&) const = default;
 };
 
-// The codes of a key under the held modifiers, as the PC delivered them.
+// The codes of a key under the held modifiers, as the PC delivered them
+// (the whole list, with the window's own keys: docs/keys.md).
 // Alt comes before Ctrl, and Ctrl before Shift, when several are held; AltGr
 // changes no key's codes (it changes the text typed). In short:
 //  - Enter 13 (Ctrl 10), Esc 27 (Alt 0, 1), Backspace 8 (Ctrl 127, Alt 0,

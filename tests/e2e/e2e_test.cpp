@@ -431,8 +431,6 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     end_with_esc(session);
 }
 
-// Ending from outside at each kind of wait; the soak script runs many more
-// of these at random.
 // With a results file present, keys held with Shift, Ctrl or Alt give the
 // PC's codes of their own, which the menu ignores: nothing is deleted and
 // nothing opens. Ctrl+Right is 0 then 116, the letter t: the theory.
@@ -610,6 +608,8 @@ TEST_F(WideDesktop, FullscreenAndResizesAlwaysShowTheWholePictureAndAltEnterGive
     end_with_esc(wide);
 }
 
+// Ending from outside at each kind of wait; the soak script runs many more
+// of these at random.
 struct EndingCase {
     WaitKind wait;
     EndKind end;

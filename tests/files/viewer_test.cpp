@@ -18,6 +18,7 @@
 
 #include "files/files.h"
 #include "files/scratch_dir.h"
+#include "page_rule.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
@@ -542,9 +543,10 @@ TEST_F(ViewerTest, ShippedTheoryIsSeveralPagesOfDosTextInsideTheFrame) {
     for (const char* matter : matters) {
         EXPECT_NE(text.find(utf8_to_cp866(matter)), std::string::npos) << matter;
     }
+    EXPECT_EQ(text.find(utf8_to_cp866("клавiшу C")), std::string::npos) << "a capital C copies nothing";
 }
 
-TEST_F(ViewerTest, ShippedTheoryPagesKeepTheirFrameWhole) {
+TEST_F(ViewerTest, ShippedTheoryPagesKeepTheirFrameWholeAndFollowThePageRule) {
     std::filesystem::copy_file(shipped_dir() / "theory.txt", "theory.txt");
     ScriptHost script;
     for (int i = 0; i < 40; ++i) script.key(' ');
@@ -561,6 +563,23 @@ TEST_F(ViewerTest, ShippedTheoryPagesKeepTheirFrameWhole) {
         }
     }
     EXPECT_TRUE(matches_golden("viewer_theory_page1", script.snapshots[0].picture));
+
+    // The page rule that the build checks on the text, checked again on the
+    // pages as the viewer shows them: rows 2 to 23 from column 8, each page
+    // filled out with blank rows.
+    std::vector<std::u32string> shown;
+    for (const Snapshot& page : script.snapshots) {
+        for (int y = 2; y < 2 + rows_per_page; ++y) {
+            std::u32string line;
+            for (int x = 8; x < 79; ++x) line.push_back(cp866_to_unicode(page.console.at(x, y).character));
+            line.erase(line.find_last_not_of(U' ') + 1);
+            shown.push_back(line);
+        }
+    }
+    for (const tools::PageFault& fault : tools::page_faults(shown, rows_per_page)) {
+        ADD_FAILURE() << "page " << (fault.line - 1) / rows_per_page + 1 << ", row "
+                      << (fault.line - 1) % rows_per_page + 2 << ": " << fault.what;
+    }
 }
 
 }  // namespace
