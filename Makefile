@@ -11,7 +11,7 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web serve
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve
 
 all: build
 
@@ -51,6 +51,7 @@ run:
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) web-test
 	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON -DOBROBKA_WERROR=ON)
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -97,14 +98,24 @@ deb:
 # emscripten finds acorn in Debian's shared node-module folder, which a node
 # from elsewhere does not look in unless NODE_PATH names it.
 web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web_configure = $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	-DOBROBKA_NATIVE_BUILD=$(abspath $(BUILD)) $(1) $(CMAKE_ARGS) >/dev/null
 web:
 	@scripts/deps.sh web
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_core shipped_files
-	@$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DOBROBKA_NATIVE_BUILD=$(abspath $(BUILD)) $(WEB_CMAKE_ARGS) $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_screen shipped_files
+	@$(call web_configure,-DOBROBKA_TESTS=OFF)
 	@$(web_env) cmake --build $(WEB_BUILD) -j$(JOBS)
 	@echo "The page is in $(BUILD)/web/ (make serve shows it)"
+
+# The page's tests: the core's statistics, report and number-reading tests
+# compiled to WebAssembly and run under node, and the page in headless
+# chromium beside the desktop program.
+web-test: test-build
+	@scripts/deps.sh test
+	@$(call web_configure,-DOBROBKA_TESTS=ON)
+	@$(web_env) cmake --build $(WEB_BUILD) -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Serves $(BUILD)/web/ on the loopback only.
 serve: web

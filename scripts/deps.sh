@@ -8,8 +8,10 @@
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
-#   test   build, and GoogleTest, Google Benchmark, Xvfb with the X test
-#          libraries, a locale compiler, desktop-file-utils and man-db
+#   test   build and web, and GoogleTest (with its source, for the page's
+#          tests), Google Benchmark, Xvfb with the X test libraries, a locale
+#          compiler, desktop-file-utils, man-db, and chromium with
+#          python3-websocket to drive it
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
@@ -23,8 +25,8 @@ set -euo pipefail
 # give it a line here and a word in the usage above.
 declare -A needs=(
   [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
-  [test]="build libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
-          locales desktop-file-utils man-db"
+  [test]="build web libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
+          locales desktop-file-utils man-db chromium python3-websocket"
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"

@@ -29,7 +29,7 @@ target_link_options(obrobka PRIVATE
   -O2
   -sENVIRONMENT=web
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['obrobka_web_sleep','obrobka_web_yield','obrobka_web_sleep_forever']"
+  "-sASYNCIFY_IMPORTS=['obrobka_web_await_key','obrobka_web_yield','obrobka_web_halt']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME=0
@@ -42,3 +42,7 @@ add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
           ${OBROBKA_NATIVE_BUILD}/shipped/theory.txt ${OBROBKA_NATIVE_BUILD}/shipped/Welcome.bmp ${OBROBKA_WEB_DIR}
   COMMENT "Laying out ${OBROBKA_WEB_DIR}")
+
+if(OBROBKA_TESTS)
+  include(${CMAKE_SOURCE_DIR}/web/web_tests.cmake)
+endif()

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "screen/c_numbers.h"
 #include "screen/console.h"
 #include "screen/cp866.h"
 #include "screen/keyboard.h"
@@ -229,8 +229,7 @@ std::string table_keys(const Table& table) {
         if (text.size() < static_cast<std::size_t>(input_line_limit)) {
             for (const char c : text) keys += c == ',' ? '.' : c;
         } else {
-            char shortest[32];
-            keys.append(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr);
+            keys += c_shortest(value);
         }
         keys += static_cast<char>(key_enter);
     };

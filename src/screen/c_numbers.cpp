@@ -44,4 +44,16 @@ std::string c_fixed_six(double value) {
     return {text, static_cast<std::size_t>(length)};
 }
 
+std::string c_shortest(float value) {
+    char text[32];
+    const InCLocale in_c;
+    // Nine significant digits always read back as the float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        const int length = std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) break;
+        if (digits == 9 || std::strtof(text, nullptr) == value) return {text, static_cast<std::size_t>(length)};
+    }
+    return "0";
+}
+
 }  // namespace obrobka

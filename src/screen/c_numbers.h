@@ -15,4 +15,7 @@ float c_read_float(std::string_view decimal);
 // "%.6f" of the value.
 std::string c_fixed_six(double value);
 
+// The shortest "%g" text that reads back as the same float.
+std::string c_shortest(float value);
+
 }  // namespace obrobka

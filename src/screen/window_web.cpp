@@ -26,9 +26,10 @@
 extern "C" {
 // Installs the page's handlers; keys reach obrobka_web_key from then on.
 void obrobka_web_start();
-// Sleeps until a key or a paste wakes the program, or timeout_ms pass (for
-// any time when negative).
-void obrobka_web_sleep(int timeout_ms);
+// Awaits the page's next key or paste, whose event handler resumes the
+// program; or, when timeout_ms is not negative, the text cursor's next blink
+// that many milliseconds on. Nothing else runs in the meantime.
+void obrobka_web_await_key(int timeout_ms);
 // Lets the page handle what it has waiting, and comes back at once.
 void obrobka_web_yield();
 // Puts canvas rows first_row to end_row - 1 of a 640x480 RGBA frame on the
@@ -39,8 +40,8 @@ int obrobka_web_sample_rate();
 void obrobka_web_beep(const float* samples, int count, int rate);
 // Shows that the program has ended; the next key reloads the page.
 void obrobka_web_ended(int status);
-// Sleeps for good.
-void obrobka_web_sleep_forever();
+// Leaves the program suspended for good: only a reload starts it again.
+void obrobka_web_halt();
 }
 
 namespace obrobka {
@@ -164,7 +165,7 @@ public:
         if (paste_.active() && type_paste()) return;
         present();
         while (keys_pending() == 0) {
-            obrobka_web_sleep(milliseconds_to_wake());
+            obrobka_web_await_key(milliseconds_to_wake());
             if (paste_.active() && type_paste()) return;
             present();
         }
@@ -173,7 +174,7 @@ public:
     [[noreturn]] void end_program(int status) override {
         present();
         obrobka_web_ended(status);
-        obrobka_web_sleep_forever();
+        obrobka_web_halt();
         std::abort();
     }
 

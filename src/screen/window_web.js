@@ -18,6 +18,7 @@ var LibraryObrobkaPage = {
     // Before the program starts: the working folder from the browser's
     // storage, and the files the program reads from the page's own.
     boot: function() {
+      obrobkaPage.mendStorage();
       var folder = obrobkaPage.folder;
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
@@ -34,6 +35,40 @@ var LibraryObrobkaPage = {
           }).catch(function() {});
         })).then(function() { removeRunDependency('obrobka-files'); });
       });
+    },
+
+    // A sync of the folder ends with the storage's own outcome: a request
+    // that fails, or a transaction the browser aborts (a full quota at the
+    // commit), fails the sync, instead of passing as done or never ending.
+    mendStorage: function() {
+      var reconcile = IDBFS.reconcile;
+      IDBFS.reconcile = function(src, dst, callback) {
+        var finished = false;
+        var finish = function(error) {
+          if (finished) return;
+          finished = true;
+          callback(error);
+        };
+        var remote = src.type === 'remote' ? src : dst;
+        var db = remote.db;
+        remote.db = {
+          transaction: function(stores, mode) {
+            var transaction = db.transaction(stores, mode);
+            transaction.addEventListener('error', function(event) {
+              finish(event.target.error || new Error('the storage refused a file'));
+            });
+            transaction.addEventListener('abort', function() {
+              finish(transaction.error || new Error('the storage gave up the files'));
+            });
+            return transaction;
+          },
+        };
+        try {
+          reconcile(src, dst, finish);
+        } finally {
+          remote.db = db;
+        }
+      };
     },
 
     say: function(text) {
@@ -172,8 +207,10 @@ var LibraryObrobkaPage = {
   obrobka_web_start__deps: ['$obrobkaPage'],
   obrobka_web_start: function() { obrobkaPage.start(); },
 
-  obrobka_web_sleep__deps: ['$obrobkaPage'],
-  obrobka_web_sleep: function(timeout) {
+  // The key wait: the program is suspended until onKey or onPaste resumes
+  // it; in text mode the cursor's blink sets the one timer.
+  obrobka_web_await_key__deps: ['$obrobkaPage'],
+  obrobka_web_await_key: function(timeout) {
     return Asyncify.handleSleep(function(wakeUp) {
       obrobkaPage.wake = wakeUp;
       if (timeout >= 0) obrobkaPage.timer = setTimeout(obrobkaPage.resume, timeout);
@@ -190,7 +227,7 @@ var LibraryObrobkaPage = {
     });
   },
 
-  obrobka_web_sleep_forever: function() {
+  obrobka_web_halt: function() {
     return Asyncify.handleSleep(function() {});
   },
 

@@ -6,13 +6,13 @@
 
 #include <sys/stat.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "files/scratch_dir.h"
 #include "files/table.h"
+#include "support/float_bits.h"
 #include "processing/pass_fixture.h"
 
 namespace obrobka::testing {
@@ -58,8 +58,8 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
         ASSERT_TRUE(read_table(c.text, table, fault)) << fault_text(fault);
         ASSERT_EQ(table.x.size(), c.x.size());
         for (std::size_t i = 0; i < c.x.size(); ++i) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[i]), std::bit_cast<std::uint32_t>(c.x[i])) << "x " << i;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.y[i]), std::bit_cast<std::uint32_t>(c.y[i])) << "y " << i;
+            EXPECT_EQ(testing::float_bits(table.x[i]), testing::float_bits(c.x[i])) << "x " << i;
+            EXPECT_EQ(testing::float_bits(table.y[i]), testing::float_bits(c.y[i])) << "y " << i;
         }
         EXPECT_EQ(table.header, c.header);
     }
@@ -179,8 +179,8 @@ TEST_F(PassTest, FileGivesTheBitsTypedDataGets) {
         ASSERT_TRUE(read_table(text, table, fault)) << fault_text(fault);
         ASSERT_EQ(table.x.size(), numbers.size());
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[i]), std::bit_cast<std::uint32_t>(typed_x[i])) << numbers[i];
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(table.y[i]), std::bit_cast<std::uint32_t>(typed_y[i]));
+            EXPECT_EQ(testing::float_bits(table.x[i]), testing::float_bits(typed_x[i])) << numbers[i];
+            EXPECT_EQ(testing::float_bits(table.y[i]), testing::float_bits(typed_y[i]));
         }
     }
 }

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "processing/statistics.h"
+#include "support/float_bits.h"
 
 namespace obrobka {
 namespace {
@@ -36,7 +36,7 @@ TEST(ResultText, HalfwayValuesRoundAsPrintfRoundsThem) {
 // integer digits.
 TEST(ResultText, EveryFinitePatternPrintsAsPrintf) {
     for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 65521) {
-        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const float value = testing::float_from_bits(static_cast<std::uint32_t>(bits));
         if (!std::isfinite(value)) continue;
         ASSERT_EQ(result_text(value), printed(value)) << std::hexfloat << value;
     }
@@ -56,7 +56,7 @@ TEST(ResultText, ValuesAtTheEdgesOfTheWholeMillionthsPrintAsPrintf) {
     for (const std::uint32_t exponent : {0u, 1u, 2u, 63u, 64u, 85u, 86u, 87u, 168u, 169u, 170u, 171u}) {
         for (std::uint32_t fraction = 0; fraction < (1u << 23); fraction += 997) {
             for (const std::uint32_t sign : {0u, 1u}) {
-                const float value = std::bit_cast<float>(sign << 31 | exponent << 23 | fraction);
+                const float value = testing::float_from_bits(sign << 31 | exponent << 23 | fraction);
                 ASSERT_EQ(result_text(value), printed(value)) << std::hexfloat << value;
             }
         }

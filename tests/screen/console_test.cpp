@@ -452,12 +452,15 @@ TEST_F(ConsoleTest, DiscardLineDropsOneLine) {
     }
 }
 
+// Death tests need a process to die in, which WebAssembly has not.
+#ifdef GTEST_HAS_DEATH_TEST
 TEST_F(ConsoleTest, OtherFormatsAreProgrammingErrors) {
     std::int16_t n = 0;
     float v = 0;
     EXPECT_DEATH(obrobka::scanf("%d", &n), "");
     EXPECT_DEATH(obrobka::scanf("%g", &v), "");
 }
+#endif
 
 // --- line input
 

@@ -1,0 +1,57 @@
+# The core's unit tests for the statistics, the report and the number
+# reading, compiled to WebAssembly and run under node, where long double is
+# IEEE binary128. GoogleTest is built from the source Debian's googletest
+# package ships; the tests read and write the real file system (NODERAWFS).
+
+enable_testing()
+set(OBROBKA_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(${OBROBKA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest is not held to the project's warnings.
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+
+# The scripted keyboard of the unit tests; the goldens' PNG reading has no
+# libpng here, and the tests that run here compare no goldens.
+add_library(obrobka_web_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/script_host.cpp
+                                            ${CMAKE_SOURCE_DIR}/tests/web/no_png.cpp)
+target_include_directories(obrobka_web_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(obrobka_web_test_support PUBLIC OBROBKA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(obrobka_web_test_support PUBLIC obrobka_web_core gtest)
+# The scripted keyboard ends a run by throwing to the test.
+target_compile_options(obrobka_web_test_support PUBLIC -fexceptions)
+target_link_options(obrobka_web_test_support PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
+
+# What node's file system cannot stand for: a named pipe, a link to
+# /dev/full, the file-size limit (the page's storage has none of them), and
+# a locale with a decimal comma (the WebAssembly C library has only C).
+set(WASM_NOT_HERE "ReportTest.FaultsLeaveEveryFileAsItWas:ReportTest.FileSizeLimitInTheMiddleOfAReportLeavesNoPartOfIt:TableFile.ReadsWholeAndRefusesWhatIsNoDataFile:ConsoleTest.RealsIgnoreTheLocale")
+
+find_program(NODE node REQUIRED)
+# name: the test sources, by their folders under tests/.
+set(WASM_TESTS
+  "statistics:processing/statistics_test.cpp processing/result_text_test.cpp"
+  "report:files/report_test.cpp"
+  "numbers:screen/console_test.cpp screen/c_numbers_test.cpp files/table_test.cpp")
+foreach(entry ${WASM_TESTS})
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 sources)
+  separate_arguments(sources)
+  list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+  add_executable(wasm_${name}_tests ${sources})
+  target_link_libraries(wasm_${name}_tests PRIVATE obrobka_web_test_support gtest_main)
+  target_link_options(wasm_${name}_tests PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
+                      -sEXIT_RUNTIME)
+  add_test(NAME wasm.${name} COMMAND ${NODE} --no-experimental-fetch $<TARGET_FILE:wasm_${name}_tests>
+                                     --gtest_filter=-${WASM_NOT_HERE})
+endforeach()
+
+# The page in Debian's headless chromium, through the DevTools protocol with
+# Debian's python3-websocket (so Debian's own python, not one found first on
+# the PATH), beside the desktop program's report of the same data.
+find_program(OBROBKA_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME web.browser
+         COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${OBROBKA_WEB_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
+set_tests_properties(web.browser PROPERTIES TIMEOUT 300)
