@@ -65,9 +65,12 @@ bench: test-build
 	$(BUILD)/tests/bench/obrobka_bench
 
 # The program beside a minimal SDL2 floor under Xvfb: start-up, idle CPU,
-# memory and key-to-picture latency.
+# memory and key-to-picture latency; then the page beside a bare page in
+# headless chromium.
 perf: test-build
 	scripts/perf.sh $(BUILD)
+	@$(MAKE) web
+	/usr/bin/python3 tests/perf/web_perf.py $(BUILD)/web
 
 # The libFuzzer targets, FUZZ_SECONDS each (default 60).
 fuzz:

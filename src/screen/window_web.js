@@ -4,7 +4,7 @@
 
 var LibraryObrobkaPage = {
   $obrobkaPage__deps: ['$FS', '$IDBFS'],
-  $obrobkaPage__postset: 'addOnPreRun(obrobkaPage.boot);',
+  $obrobkaPage__postset: 'obrobkaPage.fetchFiles(); addOnPreRun(obrobkaPage.boot);',
   $obrobkaPage: {
     folder: '/obrobka',
     files: ['theory.txt', 'Welcome.bmp'],
@@ -15,8 +15,22 @@ var LibraryObrobkaPage = {
     audio: null,
     channel: null,
 
+    fetched: null,
+
+    // As the script loads, beside the program's own download: the files
+    // the program reads, from the page's own folder (a file that does not
+    // come is missing for the program, which says so as on the desktop).
+    fetchFiles: function() {
+      obrobkaPage.fetched = obrobkaPage.files.map(function(name) {
+        return fetch(name).then(function(response) {
+          if (!response.ok) throw new Error(name);
+          return response.arrayBuffer();
+        }).catch(function() { return null; });
+      });
+    },
+
     // Before the program starts: the working folder from the browser's
-    // storage, and the files the program reads from the page's own.
+    // storage, with the page's files put in it.
     boot: function() {
       obrobkaPage.mendStorage();
       var folder = obrobkaPage.folder;
@@ -26,14 +40,12 @@ var LibraryObrobkaPage = {
       addRunDependency('obrobka-files');
       FS.syncfs(true, function(error) {
         if (error) obrobkaPage.say('This browser keeps no files for the page: reports cannot be copied.');
-        Promise.all(obrobkaPage.files.map(function(name) {
-          return fetch(name).then(function(response) {
-            if (!response.ok) throw new Error(name);
-            return response.arrayBuffer();
-          }).then(function(bytes) {
-            FS.writeFile(folder + '/' + name, new Uint8Array(bytes));
-          }).catch(function() {});
-        })).then(function() { removeRunDependency('obrobka-files'); });
+        Promise.all(obrobkaPage.fetched).then(function(contents) {
+          contents.forEach(function(bytes, i) {
+            if (bytes) FS.writeFile(folder + '/' + obrobkaPage.files[i], new Uint8Array(bytes));
+          });
+          removeRunDependency('obrobka-files');
+        });
       });
     },
 
