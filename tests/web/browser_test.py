@@ -238,6 +238,36 @@ class Page:
         with open(path, "rb") as f:
             return f.read()
 
+    def watch_idle(self):
+        """From now on, notes every timer, frame callback and message the
+        page schedules, and every picture it puts on the canvas."""
+        self.session.evaluate("""(() => {
+            const seen = window.idleSeen = [];
+            if (window.idleWatched) return;
+            window.idleWatched = true;
+            const wrap = (owner, name, note) => {
+                const original = owner[name];
+                owner[name] = function() {
+                    seen.push(note(arguments, this));
+                    return original.apply(this, arguments);
+                };
+            };
+            wrap(window, 'setTimeout', (a) => ['setTimeout', Number(a[1]) || 0]);
+            wrap(window, 'setInterval', (a) => ['setInterval', Number(a[1]) || 0]);
+            wrap(window, 'requestAnimationFrame', () => ['requestAnimationFrame', 0]);
+            wrap(MessagePort.prototype, 'postMessage', () => ['postMessage', 0]);
+            wrap(CanvasRenderingContext2D.prototype, 'putImageData', (a) => ['draw', a[0].height]);
+        })()""")
+
+    def idle_notes(self, seconds):
+        """What the page scheduled and drew over `seconds` of waiting for a
+        key, and whether the program was suspended in its key wait then."""
+        self.session.evaluate("window.idleSeen.length = 0")
+        time.sleep(seconds)
+        seen = self.session.evaluate("window.idleSeen")
+        suspended = self.session.evaluate("Asyncify.currData !== null && obrobkaPage.wake !== null")
+        return seen, suspended
+
     def message(self):
         return self.session.evaluate("document.getElementById('message').textContent")
 
@@ -282,6 +312,12 @@ def run(web_dir, goldens, desktop):
             page.open()
             page.to_menu()
 
+            step("waiting at the menu: the program suspended, no timer, frame, message or picture in the meantime")
+            page.watch_idle()
+            seen, suspended = page.idle_notes(1.5)
+            check(suspended, "the program is not suspended in its key wait")
+            check(seen == [], "the page worked while it waited for a key: %s" % seen[:10])
+
             step("F1, the help screen, and back")
             session.key("F1")
             page.wait_for_screen("help_screen.png")
@@ -291,6 +327,16 @@ def run(web_dir, goldens, desktop):
             step("the theory: its first page, the next page at a key, Esc back to the menu")
             session.key("t")
             page.wait_for_screen("viewer_theory_page1.png", cursor_rows=4)
+            # A text screen's wait: the cursor's blink is the one timer, and
+            # each blink draws the cursor's rows alone.
+            seen, suspended = page.idle_notes(1.6)
+            check(suspended, "the program is not suspended in the theory's key wait")
+            timers = [delay for kind, delay in seen if kind == "setTimeout"]
+            check(all(kind in ("setTimeout", "draw") for kind, _ in seen), "the theory's wait did more: %s" % seen)
+            check(0 < len(timers) <= 8 and all(1 <= delay <= 268 for delay in timers),
+                  "the theory's wait set other timers than the cursor's blink: %s" % timers)
+            check(all(rows <= 24 for kind, rows in seen if kind == "draw"),
+                  "a blink drew more than the cursor's rows: %s" % seen)
             first = page.canvas()
             session.key(" ")
             second = page.wait_for_change(first, "a key did not turn the theory's page")
