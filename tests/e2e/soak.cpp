@@ -95,6 +95,64 @@ long peak_kib(const Session& session) {
     return std::strtol(status.c_str() + at + 6, nullptr, 10);
 }
 
+// The program's resident memory now, by kind of mapping (from its smaps),
+// in KiB: so that a step of the peak can be put down to the heap, the other
+// anonymous memory (the allocator's large blocks, the libraries' own), the
+// stack, shared memory (the window's picture with the X server) or files.
+struct Resident {
+    long heap = 0, anonymous = 0, stack = 0, shared = 0, files = 0;
+};
+
+Resident resident_kib(const Session& session) {
+    std::ifstream smaps("/proc/" + std::to_string(session.pid()) + "/smaps");
+    Resident resident;
+    long* kind = nullptr;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            if (kind != nullptr) *kind += std::strtol(line.c_str() + 4, nullptr, 10);
+            continue;
+        }
+        // A mapping's line: its range, then its permissions, offset, device,
+        // inode and name.
+        const auto dash = line.find('-');
+        if (dash == std::string::npos || dash == 0 || line.find_first_not_of("0123456789abcdef") != dash) continue;
+        std::string name;
+        const auto inode_end = [&] {
+            std::size_t at = 0;
+            for (int field = 0; field < 5 && at != std::string::npos; ++field) {
+                at = line.find(' ', line.find_first_not_of(' ', at));
+            }
+            return at;
+        }();
+        if (inode_end != std::string::npos) {
+            const auto start = line.find_first_not_of(' ', inode_end);
+            if (start != std::string::npos) name = line.substr(start);
+        }
+        if (name == "[heap]") {
+            kind = &resident.heap;
+        } else if (name == "[stack]") {
+            kind = &resident.stack;
+        } else if (name.empty() || name[0] == '[') {
+            kind = &resident.anonymous;
+        } else if (name.rfind("/SYSV", 0) == 0 || name.rfind("/dev/shm/", 0) == 0 ||
+                   name.rfind("/memfd:", 0) == 0) {
+            kind = &resident.shared;
+        } else {
+            kind = &resident.files;
+        }
+    }
+    return resident;
+}
+
+std::string resident_change(const Resident& now, const Resident& before) {
+    char text[160];
+    std::snprintf(text, sizeof text, "heap %+ld, other anonymous %+ld, stack %+ld, shared %+ld, files %+ld KiB",
+                  now.heap - before.heap, now.anonymous - before.anonymous, now.stack - before.stack,
+                  now.shared - before.shared, now.files - before.files);
+    return text;
+}
+
 // Whether the program was built with AddressSanitizer, so that its exit
 // runs LeakSanitizer.
 bool sanitized(const Launch& launch) {
@@ -175,11 +233,12 @@ std::vector<std::pair<int, int>> sprite_shape(const Shot& menu) {
     return pixels;
 }
 
-// The peak memory still grows by a few pages after the tenth pass, once, as
-// the allocator and the window's libraries settle (48 to 68 KiB by pass 100
-// on this machine, then 4 KiB over the next 900): 32 pages of 4 KiB allow
-// for that, while a leak of 150 bytes a pass, less than one pass's arrays
-// and report, passes it over 990 passes.
+// The peak memory still grows by a few pages after the tenth pass, ever
+// more rarely, as the C library's heap finds its working size among blocks
+// of changing sizes (20 KiB by pass 100 on this machine, 12 KiB over the
+// next 900, all of it in the heap): 32 pages of 4 KiB allow for that, while
+// a leak of 150 bytes a pass, less than one pass's arrays and report,
+// passes it over 990 passes.
 constexpr long peak_slack_kib = 128;
 
 int passes(int count, unsigned seed) {
@@ -196,6 +255,7 @@ int passes(int count, unsigned seed) {
     std::vector<std::string> expected;
     long peak_at_ten = 0;
     long last_peak = 0;
+    Resident last_resident;
     std::string problem;
     int typed_passes = 0;
     std::size_t exact = 0;
@@ -217,10 +277,13 @@ int passes(int count, unsigned seed) {
             // Each step of the peak after the first pass, with the pass that
             // made it, so that a growth can be put down to its cause.
             const long peak = peak_kib(session);
+            const Resident resident = resident_kib(session);
             if (pass > 1 && peak > last_peak) {
-                std::printf("  pass %d (%d pairs, %s): peak memory %ld KiB, %+ld KiB\n", pass,
-                            static_cast<int>(data.x.size()), typed ? "typed" : "pasted", peak, peak - last_peak);
+                std::printf("  pass %d (%d pairs, %s): peak memory %ld KiB, %+ld KiB; resident since the last step: %s\n",
+                            pass, static_cast<int>(data.x.size()), typed ? "typed" : "pasted", peak,
+                            peak - last_peak, resident_change(resident, last_resident).c_str());
             }
+            if (pass == 1 || peak > last_peak) last_resident = resident;
             last_peak = peak;
             if (pass == 10) peak_at_ten = peak;
             if (pass % 100 == 0) {
