@@ -4,7 +4,7 @@
 
 var LibraryObrobkaPage = {
   $obrobkaPage__deps: ['$FS', '$IDBFS'],
-  $obrobkaPage__postset: 'obrobkaPage.fetchFiles(); addOnPreRun(obrobkaPage.boot);',
+  $obrobkaPage__postset: 'obrobkaPage.boot();',
   $obrobkaPage: {
     folder: '/obrobka',
     files: ['theory.txt', 'Welcome.bmp'],
@@ -15,32 +15,27 @@ var LibraryObrobkaPage = {
     audio: null,
     channel: null,
 
-    fetched: null,
-
-    // As the script loads, beside the program's own download: the files
-    // the program reads, from the page's own folder (a file that does not
-    // come is missing for the program, which says so as on the desktop).
-    fetchFiles: function() {
-      obrobkaPage.fetched = obrobkaPage.files.map(function(name) {
+    // As the script loads, beside the program's own download and
+    // compilation: the working folder from the browser's storage, and the
+    // files the program reads from the page's own folder, put in it (a file
+    // that does not come is missing for the program, which says so as on the
+    // desktop). The program starts when both are done.
+    boot: function() {
+      obrobkaPage.mendStorage();
+      var folder = obrobkaPage.folder;
+      var fetched = obrobkaPage.files.map(function(name) {
         return fetch(name).then(function(response) {
           if (!response.ok) throw new Error(name);
           return response.arrayBuffer();
         }).catch(function() { return null; });
       });
-    },
-
-    // Before the program starts: the working folder from the browser's
-    // storage, with the page's files put in it.
-    boot: function() {
-      obrobkaPage.mendStorage();
-      var folder = obrobkaPage.folder;
       FS.mkdir(folder);
       FS.mount(IDBFS, {}, folder);
       FS.chdir(folder);
       addRunDependency('obrobka-files');
       FS.syncfs(true, function(error) {
         if (error) obrobkaPage.say('This browser keeps no files for the page: reports cannot be copied.');
-        Promise.all(obrobkaPage.fetched).then(function(contents) {
+        Promise.all(fetched).then(function(contents) {
           contents.forEach(function(bytes, i) {
             if (bytes) FS.writeFile(folder + '/' + obrobkaPage.files[i], new Uint8Array(bytes));
           });
