@@ -376,6 +376,34 @@ def run(web_dir, goldens, desktop):
             check(split_reports(pasted) == [expected, expected_pasted], "the pasted report is not the worked-out one")
             check(desktop_report(desktop, PASTED_PAIRS) == [expected_pasted], "the desktop's pasted report differs")
 
+            step("a paste at the menu and at help types nothing and beeps once; Obrob.txt as it was")
+            # The letters are menu keys: d deletes, l and t view, i informs,
+            # p processes, and each Enter would dismiss a notice.
+            session.evaluate("navigator.clipboard.writeText(%r)" % ("Send the data\nand done\n" * 2000),
+                             await_promise=True)
+            session.evaluate("""(() => {
+                window.beeps = 0;
+                const source = AudioContext.prototype.createBufferSource;
+                AudioContext.prototype.createBufferSource = function() {
+                    window.beeps++;
+                    return source.apply(this, arguments);
+                };
+            })()""")
+            for screen, enter, leave in (("main_menu.png", lambda: None, lambda: None),
+                                         ("help_screen.png", lambda: session.key("F1"),
+                                          lambda: session.key("Escape"))):
+                enter()
+                page.wait_for_screen(screen)
+                beeps = session.evaluate("window.beeps")
+                paste()
+                page.wait_until("window.beeps > %d" % beeps, "the beep of the refused paste at " + screen)
+                time.sleep(0.3)
+                check(session.evaluate("window.beeps") == beeps + 1, "more than one beep at " + screen)
+                page.wait_for_screen(screen)
+                leave()
+            page.wait_for_screen("main_menu.png")
+            check(page.download("download-results", r"Obrob\.txt") == pasted, "a refused paste changed Obrob.txt")
+
             step("Save picture: the desktop's screenshot of the menu")
             width, height, shot = png.read(page.download("save-picture", r"obrobka-\d{8}-\d{6}\.png"))
             check((width, height) == (WIDTH, HEIGHT) and shot == page.golden("main_menu.png"),
