@@ -318,6 +318,38 @@ def run(web_dir, goldens, desktop):
             check(suspended, "the program is not suspended in its key wait")
             check(seen == [], "the page worked while it waited for a key: %s" % seen[:10])
 
+            step("the keys the program takes do nothing in the browser; the canvas at the largest whole scale")
+            # Seen after the page's own handler: whether the browser may
+            # still act on the key.
+            session.evaluate("""(() => {
+                window.keysLeft = [];
+                window.addEventListener('keydown', (e) => window.keysLeft.push([e.key, e.defaultPrevented]));
+            })()""")
+            for name in ("ArrowDown", "ArrowUp", "Tab", "Backspace", "F1", "Escape"):
+                session.key(name)
+            page.wait_for_screen("main_menu.png")
+            left = session.evaluate("window.keysLeft")
+            check([key for key, _ in left] == ["ArrowDown", "ArrowUp", "Tab", "Backspace", "F1", "Escape"],
+                  "not every key reached the page: %s" % left)
+            check(all(prevented for _, prevented in left), "the browser may act on keys the program took: %s" % left)
+            # The window's size, and the room below the picture for the
+            # controls: the whole factor that fits both ways.
+            for width, height in ((1280, 1024), (1000, 800), (2000, 1600), (2000, 1000), (700, 400)):
+                session.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                             mobile=False)
+                room = height - session.evaluate("document.getElementById('controls').offsetHeight") - 8
+                scale = max(1, min(width // 640, room // 480))
+                page.wait_until("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                " return r.width === %d && r.height === %d; })()" % (640 * scale, 480 * scale),
+                                "the canvas at %d times in a %dx%d window" % (scale, width, height))
+                # (A window lower than the picture scrolls, and its scroll
+                # bar takes room from the width.)
+                box = session.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                       " return [r.left, document.documentElement.clientWidth - r.right]; })()")
+                check(abs(box[0] - box[1]) <= 1, "the canvas is not centred: %s from the sides" % box)
+            session.call("Emulation.clearDeviceMetricsOverride")
+            page.wait_for_screen("main_menu.png")
+
             step("F1, the help screen, and back")
             session.key("F1")
             page.wait_for_screen("help_screen.png")
