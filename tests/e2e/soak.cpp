@@ -235,8 +235,8 @@ std::vector<std::pair<int, int>> sprite_shape(const Shot& menu) {
 
 // The peak memory still grows by a few pages after the tenth pass, ever
 // more rarely, as the C library's heap finds its working size among blocks
-// of changing sizes (20 KiB by pass 100 on this machine, 12 KiB over the
-// next 900, all of it in the heap): 32 pages of 4 KiB allow for that, while
+// of changing sizes (20 to 60 KiB by pass 100 on this machine, 12 to 20 KiB
+// over the next 900, all of it in the heap): 32 pages of 4 KiB allow for that, while
 // a leak of 150 bytes a pass, less than one pass's arrays and report,
 // passes it over 990 passes.
 constexpr long peak_slack_kib = 128;
