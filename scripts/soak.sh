@@ -4,19 +4,22 @@
 # a prompt exit with status 0 and a results file that lost nothing; then
 # processing passes of random data in one run, a copy after each, every
 # report checked, with the peak memory watched; one pass of the largest
-# count through the results, a copy and the viewer; then the program's CPU
-# use while it waits at the main menu. Between them, two instances copy at
-# once into one folder on a small file system (a tmpfs of 8 MiB) that a
-# filler keeps at the edge of full: every report shown as copied must be in
-# Obrob.txt, whole, and nothing else. Mounting it needs root or user
-# namespaces; without either that run is left out, and says so.
+# count through the results, a copy and the viewer; hang-ups (SIGHUP) at
+# random moments of obrobka --report on the largest count, each leaving
+# Obrob.txt whole or absent; then the program's CPU use while it waits at
+# the main menu. Between them, two instances copy at once into one folder
+# on a small file system (a tmpfs of 8 MiB) that a filler keeps at the edge
+# of full: every report shown as copied must be in Obrob.txt, whole, and
+# nothing else. Mounting it needs root or user namespaces; without either
+# that run is left out, and says so.
 #   scripts/soak.sh BUILD_DIR
 # SOAK_ENDINGS (default 200) sets the number of endings, SOAK_PASSES
-# (default 1000) the number of passes, SOAK_FILL_ROUNDS (default 60) the
-# copies of each instance on the small file system, SOAK_SEED the seed (default: a new
-# one, printed, so that a failing run can be repeated). SOAK_SAN_BUILD names
-# a build made with -DOBROBKA_SANITIZE=ON: the passes and the largest pass
-# run again with its program, whose exit runs LeakSanitizer.
+# (default 1000) the number of passes, SOAK_HANGUPS (default 300) the
+# hang-ups, SOAK_FILL_ROUNDS (default 60) the copies of each instance on
+# the small file system, SOAK_SEED the seed (default: a new one, printed, so
+# that a failing run can be repeated). SOAK_SAN_BUILD names a build made
+# with -DOBROBKA_SANITIZE=ON: the passes and the largest pass run again with
+# its program, whose exit runs LeakSanitizer.
 set -euo pipefail
 build=${1:-build}
 endings=${SOAK_ENDINGS:-200}
@@ -34,6 +37,7 @@ step() {
 step "$tool" endings "$endings" "$seed"
 step "$tool" passes "$passes" "$seed"
 step "$tool" largest "$seed"
+step "$tool" hangups "${SOAK_HANGUPS:-300}" "$seed"
 fill_rounds=${SOAK_FILL_ROUNDS:-60}
 fill_dir=$(mktemp -d)
 if mount -t tmpfs -o size=8m obrobka-soak "$fill_dir" 2>/dev/null; then

@@ -13,10 +13,18 @@
 //                                  now and then gives some of it back: every
 //                                  report shown as copied is in Obrob.txt,
 //                                  whole, and the file holds nothing else;
+//   obrobka_soak hangups N [SEED]  N runs of obrobka --report on 32767
+//                                  pairs, each sent SIGHUP at a random
+//                                  moment: Obrob.txt whole or absent;
 //   obrobka_soak idle SECONDS      the program's CPU use while it waits at
 //                                  the main menu.
 // The program and its run directory come from the build, or from
 // OBROBKA_E2E_PROGRAM and OBROBKA_E2E_SHIPPED_DIR.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +47,7 @@ using namespace obrobka::e2e;
 int usage() {
     std::fprintf(stderr,
                  "usage: obrobka_soak endings N [SEED] | obrobka_soak passes N [SEED] | obrobka_soak largest [SEED] | "
-                 "obrobka_soak fill DIR N [SEED] | obrobka_soak idle SECONDS\n");
+                 "obrobka_soak fill DIR N [SEED] | obrobka_soak hangups N [SEED] | obrobka_soak idle SECONDS\n");
     return 2;
 }
 
@@ -499,6 +507,88 @@ int fill(const std::filesystem::path& dir, int rounds, unsigned seed) {
     return problem.empty() ? 0 : 1;
 }
 
+// One run of obrobka --report in dir, sent SIGHUP after delay (none when
+// negative); its wait status.
+int report_run(const Launch& launch, const std::filesystem::path& dir, std::chrono::microseconds delay) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) throw DriverError("fork failed");
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_RDWR);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::signal(SIGHUP, SIG_DFL);
+        ::execl(launch.program.c_str(), launch.program.c_str(), "--report", "pairs.txt", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (delay.count() >= 0) {
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGHUP);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) throw DriverError("waitpid failed");
+    return status;
+}
+
+// A hang-up at any moment of a report's copy, the largest: the program ends
+// with status 0 and Obrob.txt holds the whole report or does not exist. A
+// signal that comes before the program has set its handlers (while the
+// system starts it and the dynamic loader maps its libraries) ends it by
+// the default action, and then nothing can have been written.
+int hangups(int runs, unsigned seed) {
+    const auto launch = default_launch();
+    std::printf("%d hang-ups of obrobka --report on 32767 pairs, seed %u\n", runs, seed);
+    std::fflush(stdout);
+    std::mt19937 random(seed);
+    const TempDir dir("obrobka-hangups");
+    std::string pairs;
+    std::uniform_int_distribution<int> value(-100000, 100000);
+    for (int i = 0; i < 32767; ++i) pairs += std::to_string(value(random)) + " " + std::to_string(value(random)) + "\n";
+    write_bytes(dir.path() / "pairs.txt", pairs);
+    const std::filesystem::path results = dir.path() / "Obrob.txt";
+    const auto started = Clock::now();
+    if (report_run(launch, dir.path(), std::chrono::microseconds(-1)) != 0) throw DriverError("obrobka --report failed");
+    const auto one_run = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+    const auto bodies = report_bodies(read_bytes(results));
+    if (!bodies || bodies->size() != 1) throw DriverError("obrobka --report gave no one report");
+    const std::string whole = bodies->front();
+    std::printf("one run %.1f ms, a report of %ju bytes; the signals come 0 to %.1f ms after the start\n",
+                static_cast<double>(one_run.count()) / 1000.0, std::filesystem::file_size(results),
+                1.5 * static_cast<double>(one_run.count()) / 1000.0);
+    std::uniform_int_distribution<long> moment(0, one_run.count() * 3 / 2);
+    int kept = 0, absent = 0, before_handlers = 0, failures = 0;
+    for (int run = 1; run <= runs; ++run) {
+        std::filesystem::remove(results);
+        const auto delay = std::chrono::microseconds(moment(random));
+        const int status = report_run(launch, dir.path(), delay);
+        const bool exists = std::filesystem::exists(results);
+        std::string problem;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            if (!exists) {
+                ++absent;
+            } else if (const auto found = report_bodies(read_bytes(results)); found && *found == std::vector{whole}) {
+                ++kept;
+            } else {
+                problem = "Obrob.txt holds " + std::to_string(std::filesystem::file_size(results)) +
+                          " bytes, not the whole report";
+            }
+        } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP && !exists) {
+            ++before_handlers;
+        } else {
+            problem = "wait status " + std::to_string(status) + (exists ? ", Obrob.txt there" : "");
+        }
+        if (!problem.empty()) {
+            ++failures;
+            std::printf("  run %d, SIGHUP after %ld us: %s\n", run, static_cast<long>(delay.count()), problem.c_str());
+        }
+    }
+    std::printf("%d hang-ups: %d with the report whole, %d before it was begun, %d before the handlers were set "
+                "(default action, no file); %d failed\n",
+                runs, kept, absent, before_handlers, failures);
+    return failures == 0 ? 0 : 1;
+}
+
 // CPU time over a wait, as a share of one core.
 double cpu_share(Session& session, int seconds, double& wall) {
     const double before = session.cpu_seconds();
@@ -556,6 +646,11 @@ int main(int argc, char** argv) {
             const unsigned seed = argc > 4 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10))
                                            : static_cast<unsigned>(std::random_device{}());
             return fill(argv[2], std::atoi(argv[3]), seed);
+        }
+        if (mode == "hangups") {
+            const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10))
+                                           : static_cast<unsigned>(std::random_device{}());
+            return hangups(std::atoi(argv[2]), seed);
         }
         if (mode == "idle") return idle(std::atoi(argv[2]));
     } catch (const DriverError& error) {
