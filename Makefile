@@ -24,7 +24,7 @@ configure = cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(2) $(CM
 build:
 	@scripts/deps.sh build
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@cmake --build $(BUILD) -j$(JOBS) --target obrobka shipped_files
+	@cmake --build $(BUILD) -j$(JOBS) --target program
 
 # The program with every test, window test, benchmark and fuzz replay.
 test-build:
@@ -44,7 +44,7 @@ endif
 run:
 	@scripts/deps.sh build
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@cmake --build $(BUILD) -j$(JOBS) --target obrobka run_folder
+	@cmake --build $(BUILD) -j$(JOBS) --target run_folder
 	cd $(RUN_DIR) && $(abspath $(BUILD))/obrobka
 
 # Every test: the optimised build, then the same suite under
