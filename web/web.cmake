@@ -9,6 +9,11 @@
 set(OBROBKA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The native build folder with the generated font and shipped files")
 set(OBROBKA_WEB_DIR "${OBROBKA_NATIVE_BUILD}/web" CACHE PATH "Where the page is laid out")
 
+# The stack of Debian 12's emscripten (5 MiB) with every release: later ones
+# give 64 KiB, which the tests' copies of the 300 KiB canvas overrun into
+# the program's data. (TOTAL_STACK: the name that both releases take.)
+set(OBROBKA_WEB_STACK -sTOTAL_STACK=5242880)
+
 # No threads: the page needs no cross-origin isolation from its host.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 
@@ -32,6 +37,7 @@ target_link_options(obrobka PRIVATE
   "-sASYNCIFY_IMPORTS=['obrobka_web_await_key','obrobka_web_yield','obrobka_web_halt']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
+  ${OBROBKA_WEB_STACK}
   -sEXIT_RUNTIME=0
   -lidbfs.js
   --js-library ${WEB_HOST_JS})

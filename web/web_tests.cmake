@@ -42,7 +42,7 @@ foreach(entry ${WASM_TESTS})
   add_executable(wasm_${name}_tests ${sources})
   target_link_libraries(wasm_${name}_tests PRIVATE obrobka_web_test_support gtest_main)
   target_link_options(wasm_${name}_tests PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
-                      -sEXIT_RUNTIME)
+                      ${OBROBKA_WEB_STACK} -sEXIT_RUNTIME)
   add_test(NAME wasm.${name} COMMAND ${NODE} --no-experimental-fetch $<TARGET_FILE:wasm_${name}_tests>
                                      --gtest_filter=-${WASM_NOT_HERE})
 endforeach()

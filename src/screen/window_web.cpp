@@ -305,6 +305,15 @@ void use_web_page() {
 // program sleeps in a key wait.
 extern "C" {
 
+// Room the page writes its texts into (a key's names, a paste) before a
+// call, and where obrobka_web_picture leaves the picture's size: the same
+// for every release of the toolchain, whose helpers for the stack are not.
+EMSCRIPTEN_KEEPALIVE char* obrobka_web_room(int bytes) {
+    static std::vector<char> room;
+    room.assign(static_cast<std::size_t>(bytes), '\0');
+    return room.data();
+}
+
 EMSCRIPTEN_KEEPALIVE int obrobka_web_key(const char* key, const char* code, int modifiers, int repeat) {
     if (obrobka::page == nullptr) return 0;
     return static_cast<int>(obrobka::page->key(key, code, modifiers, repeat != 0));

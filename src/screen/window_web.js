@@ -112,10 +112,8 @@ var LibraryObrobkaPage = {
       if (!obrobkaPage.audio && window.AudioContext) obrobkaPage.audio = new AudioContext();
       var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.getModifierState('NumLock') ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
-      var stack = stackSave();
-      var answer = Module['_obrobka_web_key'](allocateUTF8OnStack(event.key), allocateUTF8OnStack(event.code),
-                                              modifiers, event.repeat ? 1 : 0);
-      stackRestore(stack);
+      var names = obrobkaPage.hand([event.key, event.code]);
+      var answer = Module['_obrobka_web_key'](names[0], names[1], modifiers, event.repeat ? 1 : 0);
       // 2, a paste: the browser's paste event brings the text.
       if (answer === 0 || answer === 2) return;
       event.preventDefault();
@@ -124,13 +122,25 @@ var LibraryObrobkaPage = {
       obrobkaPage.resume();
     },
 
+    // Texts for the program: each in UTF-8 with its closing zero, one after
+    // another in the program's room; their addresses there.
+    hand: function(texts) {
+      var encoded = texts.map(function(text) { return new TextEncoder().encode(text); });
+      var bytes = encoded.reduce(function(sum, text) { return sum + text.length + 1; }, 0);
+      var at = Module['_obrobka_web_room'](bytes);
+      return encoded.map(function(text) {
+        var start = at;
+        HEAPU8.set(text, start);
+        at += text.length + 1;
+        return start;
+      });
+    },
+
     onPaste: function(event) {
       var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
       event.preventDefault();
       if (!text || obrobkaPage.ended) return;
-      var stack = stackSave();
-      Module['_obrobka_web_paste'](allocateUTF8OnStack(text));
-      stackRestore(stack);
+      Module['_obrobka_web_paste'](obrobkaPage.hand([text])[0]);
       obrobkaPage.resume();
     },
 
@@ -170,11 +180,9 @@ var LibraryObrobkaPage = {
     // The picture as the desktop program's screenshot holds it: 640x480 for
     // graphics, 640x400 for a text screen, without the cursor.
     savePicture: function() {
-      var stack = stackSave();
-      var size = stackAlloc(8);
+      var size = Module['_obrobka_web_room'](8);
       var rgba = Module['_obrobka_web_picture'](size);
       var width = HEAP32[size >> 2], height = HEAP32[(size >> 2) + 1];
-      stackRestore(stack);
       if (!rgba) return;
       var shot = document.createElement('canvas');
       shot.width = width;
