@@ -11,7 +11,9 @@
 #   test   build and web, and GoogleTest (with its source, for the page's
 #          tests), Google Benchmark, Xvfb with the X test libraries, a locale
 #          compiler, desktop-file-utils, man-db, and chromium with
-#          python3-websocket to drive it
+#          python3-websocket to drive it and its setuid sandbox (a normal
+#          user's chromium needs it where user namespaces are not to be had,
+#          as in a chroot or a container)
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
@@ -26,7 +28,7 @@ set -euo pipefail
 declare -A needs=(
   [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
   [test]="build web libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
-          locales desktop-file-utils man-db chromium python3-websocket"
+          locales desktop-file-utils man-db chromium chromium-sandbox python3-websocket"
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"

@@ -23,9 +23,11 @@ target_compile_options(obrobka_web_test_support PUBLIC -fexceptions)
 target_link_options(obrobka_web_test_support PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
 
 # What node's file system cannot stand for: a named pipe, a link to
-# /dev/full, the file-size limit (the page's storage has none of them), and
-# a locale with a decimal comma (the WebAssembly C library has only C).
-set(WASM_NOT_HERE "ReportTest.FaultsLeaveEveryFileAsItWas:ReportTest.FileSizeLimitInTheMiddleOfAReportLeavesNoPartOfIt:TableFile.ReadsWholeAndRefusesWhatIsNoDataFile:ConsoleTest.RealsIgnoreTheLocale")
+# /dev/full, the file-size limit (the page's storage has none of them), a
+# locale with a decimal comma (the WebAssembly C library has only C), and a
+# child process of another user (WebAssembly has no fork, and its C library
+# takes everyone for root).
+set(WASM_NOT_HERE "ReportTest.ReadOnlyFileAndReadOnlyDirectoryRefuseTheReport:ReportTest.FaultsLeaveEveryFileAsItWas:ReportTest.FileSizeLimitInTheMiddleOfAReportLeavesNoPartOfIt:TableFile.ReadsWholeAndRefusesWhatIsNoDataFile:ConsoleTest.RealsIgnoreTheLocale")
 
 find_program(NODE node REQUIRED)
 # name: the test sources, by their folders under tests/.
