@@ -758,19 +758,22 @@ std::string Session::refused_paste(std::string_view text, PasteWay way, std::chr
     }
 }
 
-// The outcome of every paste that typed nothing, from the trace's "paste
-// <ns> <outcome>" lines.
-std::vector<std::string> Session::trace_pastes() const {
+// The text after the time of every trace line of one kind ("kind <ns>
+// <text>"), in order.
+std::vector<std::string> Session::trace_texts(std::string_view kind) const {
     std::ifstream in(trace_);
-    std::vector<std::string> pastes;
+    std::vector<std::string> texts;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("paste ", 0) != 0) continue;
-        const std::size_t outcome = line.find(' ', 6);
-        pastes.push_back(outcome == std::string::npos ? "" : line.substr(outcome + 1));
+        if (!line.starts_with(kind)) continue;
+        const std::size_t time_end = line.find(' ', kind.size());
+        texts.push_back(time_end == std::string::npos ? std::string() : line.substr(time_end + 1));
     }
-    return pastes;
+    return texts;
 }
+
+// The outcome of every paste that typed nothing.
+std::vector<std::string> Session::trace_pastes() const { return trace_texts("paste "); }
 
 // Answers the program's requests for the clipboard: its list of targets,
 // or the text itself as UTF-8 or as a plain string; and the requests of a
@@ -871,15 +874,8 @@ void Session::drop_file(const fs::path& file, std::size_t codes, std::chrono::mi
 }
 
 std::vector<std::string> Session::trace_drops() const {
-    std::ifstream in(trace_);
-    std::vector<std::string> drops;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("drop ", 0) != 0) continue;
-        // "drop <ns> <text>": the text after the time.
-        const std::size_t time_end = line.find(' ', 5);
-        drops.push_back("drop " + (time_end == std::string::npos ? std::string() : line.substr(time_end + 1)));
-    }
+    std::vector<std::string> drops = trace_texts("drop ");
+    for (std::string& drop : drops) drop.insert(0, "drop ");
     return drops;
 }
 
@@ -910,15 +906,8 @@ int Session::trace_keys() const { return trace_lines("key "); }
 int Session::trace_beeps() const { return trace_lines("beep "); }
 
 std::string Session::last_key_codes() const {
-    std::ifstream in(trace_);
-    std::string last;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.starts_with("key ")) last = line;
-    }
-    // "key TIME CODES..."
-    const auto codes = last.find(' ', 4);
-    return codes == std::string::npos ? std::string() : last.substr(codes + 1);
+    const std::vector<std::string> codes = trace_texts("key ");
+    return codes.empty() ? std::string() : codes.back();
 }
 int Session::trace_presents() const { return trace_lines("present "); }
 

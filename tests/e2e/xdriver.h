@@ -242,6 +242,7 @@ private:
     unsigned keycode_of(unsigned long keysym) const;
     void send_chord(const std::vector<unsigned>& held, unsigned keycode);
     void no_codes_came() const;
+    std::vector<std::string> trace_texts(std::string_view kind) const;
     std::vector<std::string> trace_pastes() const;
     std::size_t trace_codes() const;
     void serve_clipboard();
