@@ -18,15 +18,17 @@ int digit_value(char c) {
     return 99;
 }
 
+// An optional sign at i, stepped over: true for a minus.
+bool read_sign(std::string_view text, std::size_t& i) {
+    if (i >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
+    return text[i++] == '-';
+}
+
 }  // namespace
 
 IntegerText parse_integer(std::string_view text) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = read_sign(text, i);
     if (i >= text.size() || !is_digit(text[i])) return {};
     int base = 10;
     if (text[i] == '0') {
@@ -67,11 +69,7 @@ IntegerText parse_integer(std::string_view text) {
 
 RealText parse_real(std::string_view text) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = read_sign(text, i);
     const std::size_t start = i;
     // Hexadecimal reals are not numbers here.
     if (text.substr(start, 2) == "0x" || text.substr(start, 2) == "0X") return {};
