@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 
 # The icon: the menu's logo figure drawn by the program's own canvas.
 add_executable(icon_gen tools/icon_gen.cpp)
-target_link_libraries(icon_gen PRIVATE obrobka_core)
+target_link_libraries(icon_gen PRIVATE obrobka_core obrobka_host_png)
 set(OBROBKA_ICON_SIZES 64 128)
 set(icon_files)
 foreach(size ${OBROBKA_ICON_SIZES})

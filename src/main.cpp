@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/end_signals.h"
+#include "base/end_signals.h"
 #include "screen/host.h"
-#include "screen/window_sdl.h"
+#include "host/sdl/window_sdl.h"
 #include "shell/batch_report.h"
 #include "shell/shell.h"
 

@@ -11,8 +11,8 @@
 
 #include "screen/canvas.h"
 #include "screen/graph_mode.h"
-#include "screen/picture.h"
-#include "screen/png_image.h"
+#include "host/picture.h"
+#include "host/png/png_image.h"
 #include "shell/shell.h"
 
 namespace {

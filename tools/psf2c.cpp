@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

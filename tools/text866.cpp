@@ -17,7 +17,7 @@
 
 #include "page_rule.h"
 
-#include "screen/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

@@ -17,18 +17,19 @@ set(OBROBKA_WEB_STACK -sTOTAL_STACK=5242880)
 # No threads: the page needs no cross-origin isolation from its host.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 
-# Everything of src/ but the desktop's window, main and screenshots (libpng
-# has no build here; the page saves its pictures from the canvas).
-file(GLOB_RECURSE WEB_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/main(_web)?\\.cpp$")
-list(FILTER WEB_CORE_SOURCES EXCLUDE REGEX ".*/src/screen/(window_sdl.*|window_web|png_image|screenshot)\\.cpp$")
-add_library(obrobka_web_core STATIC ${WEB_CORE_SOURCES} ${OBROBKA_NATIVE_BUILD}/generated/font_data.cpp)
-target_include_directories(obrobka_web_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(obrobka_web_core PUBLIC -O2)
+# The layers of the core and the hosts' common part, as on the desktop, and
+# the page's host in place of the desktop's window and PNG files (libpng has
+# no build here; the page saves its pictures from the canvas).
+obrobka_layer_libraries(${OBROBKA_CORE_LAYERS} host host/web)
+foreach(layer ${OBROBKA_CORE_LAYERS} host host/web)
+  string(MAKE_C_IDENTIFIER "${layer}" id)
+  target_compile_options(obrobka_${id} PUBLIC -O2)
+endforeach()
+target_sources(obrobka_screen PRIVATE ${OBROBKA_NATIVE_BUILD}/generated/font_data.cpp)
 
-set(WEB_HOST_JS ${CMAKE_SOURCE_DIR}/src/screen/window_web.js)
-add_executable(obrobka ${CMAKE_SOURCE_DIR}/src/main_web.cpp ${CMAKE_SOURCE_DIR}/src/screen/window_web.cpp)
-target_link_libraries(obrobka PRIVATE obrobka_web_core)
+set(WEB_HOST_JS ${CMAKE_SOURCE_DIR}/src/host/web/window_web.js)
+add_executable(obrobka ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
+target_link_libraries(obrobka PRIVATE obrobka_shell obrobka_host_web)
 set_target_properties(obrobka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OBROBKA_WEB_DIR} LINK_DEPENDS ${WEB_HOST_JS})
 target_link_options(obrobka PRIVATE
   -O2

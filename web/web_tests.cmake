@@ -17,7 +17,7 @@ add_library(obrobka_web_test_support STATIC ${CMAKE_SOURCE_DIR}/tests/support/sc
                                             ${CMAKE_SOURCE_DIR}/tests/web/no_png.cpp)
 target_include_directories(obrobka_web_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(obrobka_web_test_support PUBLIC OBROBKA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(obrobka_web_test_support PUBLIC obrobka_web_core gtest)
+target_link_libraries(obrobka_web_test_support PUBLIC obrobka_core obrobka_host gtest)
 # The scripted keyboard ends a run by throwing to the test.
 target_compile_options(obrobka_web_test_support PUBLIC -fexceptions)
 target_link_options(obrobka_web_test_support PUBLIC -sDISABLE_EXCEPTION_CATCHING=0)
@@ -34,7 +34,7 @@ find_program(NODE node REQUIRED)
 set(WASM_TESTS
   "statistics:processing/statistics_test.cpp processing/result_text_test.cpp"
   "report:files/report_test.cpp"
-  "numbers:screen/console_test.cpp screen/c_numbers_test.cpp files/table_test.cpp")
+  "numbers:screen/console_test.cpp base/c_numbers_test.cpp files/table_test.cpp")
 foreach(entry ${WASM_TESTS})
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 name)

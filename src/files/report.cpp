@@ -11,7 +11,7 @@
 
 #include "files/append_faults.h"
 #include "files/names.h"
-#include "screen/end_signals.h"
+#include "base/end_signals.h"
 
 namespace obrobka {
 

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "screen/c_numbers.h"
+#include "base/c_numbers.h"
 #include "screen/console.h"
-#include "screen/cp866.h"
+#include "base/cp866.h"
 #include "screen/keyboard.h"
-#include "screen/numbers.h"
+#include "base/numbers.h"
 
 namespace obrobka {
 

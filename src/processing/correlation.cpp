@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "screen/cp866.h"
+#include "base/cp866.h"
 
 namespace obrobka {
 

@@ -17,7 +17,7 @@
 #include "processing/processing.h"
 #include "processing/table_entry.h"
 #include "screen/console.h"
-#include "screen/numbers.h"
+#include "base/numbers.h"
 #include "screen/ramka.h"
 
 namespace obrobka {

@@ -15,8 +15,8 @@
 #include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
-#include "screen/cp866.h"
-#include "screen/graphics.h"
+#include "base/cp866.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "processing/statistics_arithmetic.h"
-#include "screen/c_numbers.h"
+#include "base/c_numbers.h"
 
 namespace obrobka {
 

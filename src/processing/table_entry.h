@@ -4,7 +4,7 @@
 // as if typed, the count, then every x, then every y, through the normal
 // entry with its echo, pages and refusals.
 
-#include "screen/paste.h"
+#include "screen/table_input.h"
 
 namespace obrobka {
 

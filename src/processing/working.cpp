@@ -1,7 +1,7 @@
 #include "processing/pass.h"
 #include "processing/processing.h"
 #include "screen/graph_mode.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 
 namespace obrobka {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "screen/font.h"
-#include "screen/programming_error.h"
+#include "base/programming_error.h"
 
 // How drawing reaches the pixels: every primitive reduces itself to calls of
 // set_pixel, which clips to the canvas and applies the draw operation. Lines

@@ -11,10 +11,10 @@
 
 #include "screen/canvas.h"
 #include "screen/font.h"
-#include "screen/programming_error.h"
+#include "base/programming_error.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
-#include "screen/numbers.h"
+#include "base/numbers.h"
 
 // Two writers share the cursor. Console output (putch, cprintf, cputs) always
 // goes to the cells, in the current colours. Plain output (printf and the

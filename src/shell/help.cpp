@@ -4,7 +4,7 @@
 #include <array>
 
 #include "screen/canvas.h"
-#include "screen/cp866.h"
+#include "base/cp866.h"
 #include "shell/shell.h"
 
 namespace obrobka {

@@ -9,7 +9,7 @@
 #include "files/report.h"
 #include "processing/processing.h"
 #include "screen/graph_mode.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 

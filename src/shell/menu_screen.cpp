@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "screen/canvas.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "shell/shell.h"
 
 namespace obrobka {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 
 namespace obrobka {
 

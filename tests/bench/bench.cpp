@@ -26,9 +26,9 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
-#include "screen/picture.h"
+#include "host/picture.h"
 #include "screen/ramka.h"
-#include "screen/scaler.h"
+#include "host/scaler.h"
 #include "shell/batch_report.h"
 
 namespace obrobka {

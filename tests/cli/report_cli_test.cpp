@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "flows.h"
 #include "processing/report_text.h"
 

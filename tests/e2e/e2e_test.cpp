@@ -13,7 +13,7 @@
 
 #include "files/table.h"
 #include "flows.h"
-#include "screen/png_image.h"
+#include "host/png/png_image.h"
 
 namespace obrobka::e2e {
 namespace {

@@ -30,9 +30,9 @@
 
 #include "screen/font.h"
 #include "screen/palette.h"
-#include "screen/paste.h"
-#include "screen/png_image.h"
-#include "screen/scaler.h"
+#include "host/paste.h"
+#include "host/png/png_image.h"
+#include "host/scaler.h"
 
 namespace obrobka::e2e {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/picture.h"
+#include "host/picture.h"
 
 using Display = struct _XDisplay;
 

@@ -19,8 +19,8 @@
 
 #include "files/append_faults.h"
 #include "files/report.h"
-#include "scratch_dir.h"
-#include "screen/end_signals.h"
+#include "support/scratch_dir.h"
+#include "base/end_signals.h"
 
 namespace obrobka {
 

@@ -9,7 +9,7 @@
 
 #include "files/files.h"
 #include "files/report.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/script_host.h"
 
 namespace obrobka::testing {

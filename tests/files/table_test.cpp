@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "files/table.h"
 #include "support/float_bits.h"
 #include "processing/pass_fixture.h"

@@ -17,12 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "files/files.h"
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "page_rule.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
-#include "screen/cp866.h"
-#include "screen/graphics.h"
+#include "base/cp866.h"
+#include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
 

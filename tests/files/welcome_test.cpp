@@ -16,12 +16,12 @@
 
 #include "files/bmp_fixture.h"
 #include "files/files.h"
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
-#include "screen/graphics.h"
-#include "screen/picture.h"
+#include "widgets/arrow.h"
+#include "host/picture.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
 

@@ -28,7 +28,7 @@
 #include "fuzz_check.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
-#include "screen/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

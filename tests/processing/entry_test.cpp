@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "processing/pass_fixture.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

@@ -11,7 +11,7 @@
 
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

@@ -22,7 +22,7 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/font.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"

@@ -12,8 +12,8 @@
 #include "processing/correlation.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
-#include "screen/cp866.h"
-#include "screen/graphics.h"
+#include "base/cp866.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 
 namespace obrobka::testing {

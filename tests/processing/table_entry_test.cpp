@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "files/table.h"
 #include "processing/pass_fixture.h"
 #include "screen/keyboard.h"
-#include "screen/paste.h"
+#include "host/paste.h"
 
 namespace obrobka::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/console.h"
-#include "screen/picture.h"
+#include "host/picture.h"
 #include "screen/ramka.h"
 #include "support/script_host.h"
 

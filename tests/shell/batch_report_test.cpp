@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "files/table.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"

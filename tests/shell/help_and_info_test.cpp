@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "files/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "screen/canvas.h"
-#include "screen/cp866.h"
+#include "base/cp866.h"
 #include "screen/font.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"

@@ -13,7 +13,7 @@
 
 #include "screen/canvas.h"
 #include "screen/graph_mode.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 #include "support/points.h"

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "processing/processing.h"
-#include "screen/graphics.h"
+#include "widgets/arrow.h"
 #include "screen/keyboard.h"
-#include "screen/png_image.h"
-#include "screen/screen.h"
+#include "host/png/png_image.h"
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/graph_mode.h"
 #include "shell/shell.h"
 
 #ifndef OBROBKA_SOURCE_DIR
@@ -90,7 +92,11 @@ void ScriptHost::end_program(int status) { throw ProgramEnded{status}; }
 
 void reset_program() {
     reset_processing();
-    reset_screen();
+    reset_sprite();
+    reset_canvas();
+    reset_graph_mode();
+    reset_console();
+    clear_keys();
 }
 
 int run_with(ScriptHost& script, const std::function<void()>& fn) {

@@ -16,7 +16,7 @@
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/host.h"
-#include "screen/picture.h"
+#include "host/picture.h"
 
 namespace obrobka::testing {
 

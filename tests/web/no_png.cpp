@@ -1,7 +1,7 @@
 // The PNG functions for the WebAssembly unit tests, which have no libpng:
 // every call fails with its reason.
 
-#include "screen/png_image.h"
+#include "host/png/png_image.h"
 
 namespace obrobka {
 

@@ -1,0 +1,143 @@
+#include "host/paste.h"
+
+#include "screen/console.h"
+#include "base/cp866.h"
+#include "screen/keyboard.h"
+#include "screen/table_input.h"
+
+namespace obrobka {
+
+namespace {
+
+constexpr char32_t no_break_space = 0xA0;
+
+bool is_control(std::uint8_t code) { return code < 32 || code == 127; }
+
+// Appends the code of one character unless it has none or is a control code
+// (code page 866 gives the PC's glyphs for those, such as U+266A for 13).
+void append_character(std::string& out, char32_t code_point) {
+    const auto code = unicode_to_cp866(code_point);
+    if (code && !is_control(*code)) out.push_back(static_cast<char>(*code));
+}
+
+}  // namespace
+
+std::string paste_codes(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        utf8.remove_prefix(step.length);
+        switch (step.code_point) {
+            case U'\r':
+                // CR LF is one line end.
+                if (!utf8.empty() && utf8.front() == '\n') utf8.remove_prefix(1);
+                out.push_back(static_cast<char>(key_enter));
+                break;
+            case U'\n': out.push_back(static_cast<char>(key_enter)); break;
+            case U'\t':
+            case no_break_space: out.push_back(' '); break;
+            case malformed_utf8: break;
+            default: append_character(out, step.code_point); break;
+        }
+    }
+    return out;
+}
+
+std::string text_codes(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const Utf8Step step = decode_utf8(utf8);
+        utf8.remove_prefix(step.length);
+        if (step.code_point != malformed_utf8) append_character(out, step.code_point);
+    }
+    return out;
+}
+
+void PasteFeed::paste(std::string_view utf8) {
+    std::string keys;
+    if (pending_.empty() && table_input() != nullptr && table_input()->pasted(utf8, keys)) {
+        add(keys);
+    } else {
+        add(paste_codes(utf8));
+    }
+}
+
+bool PasteFeed::drop(const std::string& path, std::string& reason) {
+    if (table_input() == nullptr) {
+        reason = "a data file is taken only at the count prompt of data entry";
+        return false;
+    }
+    if (!pending_.empty()) {
+        reason = "a paste is still being typed";
+        return false;
+    }
+    std::string keys;
+    if (!table_input()->dropped(path, keys, reason)) return false;
+    add(keys);
+    return true;
+}
+
+void PasteFeed::add(std::string_view codes) {
+    if (codes.empty()) return;
+    if (!typing_) beeped_ = false;
+    for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+}
+
+void PasteFeed::key(const std::uint8_t* codes, int count) {
+    if (count <= 0) return;
+    if (pending_.empty()) {
+        for (int i = 0; i < count; ++i) push_key(codes[i]);
+        return;
+    }
+    if (count == 1 && codes[0] == key_escape) {
+        pending_.clear();
+        return;
+    }
+    for (int i = 0; i < count; ++i) pending_.push_back({codes[i], false});
+}
+
+const std::string& PasteFeed::feed() {
+    step_.clear();
+    if (!pending_.empty()) typing_ = true;
+    while (!pending_.empty() && step_.size() < longest_step) {
+        const std::uint8_t code = pending_.front().code;
+        pending_.pop_front();
+        push_key(code);
+        step_.push_back(static_cast<char>(code));
+        if (code == key_enter) break;
+    }
+    return step_;
+}
+
+bool PasteFeed::takes_paste() { return line_input_waiting(); }
+
+bool PasteFeed::at_key_wait() {
+    if (pending_.empty()) {
+        typing_ = false;
+        return false;
+    }
+    return !takes_paste() && refuse_rest();
+}
+
+bool PasteFeed::refuse_rest() {
+    bool dropped = false;
+    for (const Code& waiting : pending_) {
+        if (waiting.pasted) {
+            dropped = true;
+        } else {
+            push_key(waiting.code);
+        }
+    }
+    pending_.clear();
+    return dropped;
+}
+
+bool PasteFeed::beep_allowed() {
+    if (!typing_) return true;
+    if (beeped_) return false;
+    beeped_ = true;
+    return true;
+}
+
+}  // namespace obrobka

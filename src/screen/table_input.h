@@ -1,0 +1,37 @@
+#pragma once
+// A table brought in whole, a two-column paste or a data file dropped on the
+// window, types as the count, every x and every y where the program takes
+// one: while its count prompt waits, the program sets the hooks that read
+// the table and give the keys to type, and the window's paste feed asks
+// them (host/paste.h).
+
+#include <string>
+#include <string_view>
+
+namespace obrobka {
+
+struct TableInput {
+    // The keys for a pasted text, or false when it is no such table (it is
+    // then typed as it is).
+    bool (*pasted)(std::string_view utf8, std::string& keys);
+    // The keys for the data file at path, or false with the reason it is
+    // refused.
+    bool (*dropped)(const std::string& path, std::string& keys, std::string& reason);
+};
+
+// Sets the hooks for the life of the object, and takes them off after.
+class TableInputScope {
+public:
+    explicit TableInputScope(const TableInput& input);
+    ~TableInputScope();
+    TableInputScope(const TableInputScope&) = delete;
+    TableInputScope& operator=(const TableInputScope&) = delete;
+
+private:
+    const TableInput* previous_;
+};
+
+// The hooks set now, or null while the program takes no table.
+const TableInput* table_input();
+
+}  // namespace obrobka

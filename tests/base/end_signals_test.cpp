@@ -1,0 +1,61 @@
+#include "base/end_signals.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace obrobka {
+namespace {
+
+// Each case runs in a child process of its own: the handlers are the
+// process's.
+
+const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
+TEST(EndSignals, EveryEndingSignalEndsTheRunAtOnceWithZero) {
+    for (const int signal : ending_signals) {
+        EXPECT_EXIT(
+            {
+                catch_end_signals();
+                std::raise(signal);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << strsignal(signal);
+    }
+}
+
+TEST(EndSignals, WritingAFileHoldsTheEndUntilTheGuardGoes) {
+    for (const int signal : ending_signals) {
+        EXPECT_EXIT(
+            {
+                catch_end_signals();
+                {
+                    const FileWriting writing;
+                    std::raise(signal);
+                    if (!FileWriting::ending_waits()) std::exit(4);
+                    {
+                        const FileWriting nested;
+                    }
+                    std::raise(SIGXFSZ);  // ignored while the file is written
+                }
+                std::exit(5);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << strsignal(signal);
+    }
+}
+
+TEST(EndSignals, APipeWithoutReaderIsNoEnding) {
+    EXPECT_EXIT(
+        {
+            catch_end_signals();
+            std::raise(SIGPIPE);
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
+}  // namespace obrobka
