@@ -14,20 +14,18 @@
 
 #include <SDL.h>
 
-#include "host/beep_wave.h"
-#include "screen/canvas.h"
-#include "screen/console.h"
 #include "base/cp866.h"
+#include "host/beep_wave.h"
 #include "host/frames.h"
-#include "screen/host.h"
-#include "screen/keyboard.h"
+#include "host/key_wait.h"
 #include "host/keymap.h"
 #include "host/paste.h"
 #include "host/picture.h"
-#include "host/scaler.h"
 #include "host/png/screenshot.h"
+#include "host/scaler.h"
 #include "host/text_screen.h"
 #include "host/trace.h"
+#include "screen/host.h"
 
 // Last: on X it brings the X headers, whose macros (KeyPress, None...) would
 // clash with the names above.
@@ -56,10 +54,9 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
-// While a paste is typed: how often the window's events are looked at (for
-// an Esc) and how often the picture is brought up to date.
-constexpr std::int64_t paste_event_interval_ns = 2'000'000;
-constexpr std::int64_t paste_frame_interval_ns = 16'000'000;
+// While a paste is typed: how often the picture is brought up to date and
+// how often the window's events are looked at (for an Esc).
+constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 2'000'000};
 
 // The window's names of the keys that have codes of their own.
 struct SdlKey {
@@ -209,11 +206,9 @@ private:
     bool unavailable_ = false;
 };
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, KeyWait::Window {
 public:
-    WindowHost() {
-        trace_.open(std::getenv("OBROBKA_TRACE"));
-    }
+    WindowHost() : key_wait_(*this, paste_intervals) { key_wait_.trace().open(std::getenv("OBROBKA_TRACE")); }
 
     bool open_graphics(std::string& reason) override {
         if (window_ != nullptr) return true;
@@ -231,31 +226,11 @@ public:
             wait_without_window();
             return;
         }
-        // Past the reading that took it, the rest of a paste types nothing.
-        if (paste_.at_key_wait()) {
-            trace_.note("paste", "refused");
-            beep();
-            if (keys_pending() > 0) return;
-        }
-        if (paste_.active() && type_paste()) return;
-        present(false);
-        while (keys_pending() == 0) {
-            SDL_Event event;
-            const int timeout_ms = milliseconds_to_wake();
-            const bool got = timeout_ms >= 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0
-                                             : SDL_WaitEvent(&event) != 0;
-            if (got) {
-                handle(event);
-                while (SDL_PollEvent(&event) != 0) handle(event);
-            }
-            beeper_.close_when_done(monotonic_ns());
-            if (paste_.active() && type_paste()) return;
-            if (redraw_ || !canvas().open) present(redraw_);
-        }
+        key_wait_.wait_for_key();
     }
 
     [[noreturn]] void end_program(int status) override {
-        trace_.flush();
+        key_wait_.trace().flush();
         // With a window open, the end of the process closes the display's
         // connections and with them the window. SDL_Quit would destroy the
         // window while a wake-up that SDL's event wait sent to it on a
@@ -271,17 +246,58 @@ public:
         std::exit(status);
     }
 
-    // A long paste beeps once, not once for every key it loses.
-    void beep() override {
-        if (paste_.beep_allowed()) sound_beep();
-    }
+    void beep() override { key_wait_.beep(); }
 
 private:
-    // Each beep sounded is told in the trace, sound device or none.
-    void sound_beep() {
-        trace_.note("beep", "");
-        beeper_.beep();
+    // The key wait's calls.
+    bool ready_surface(bool& same) override {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr) return false;
+        // A window manager that carries out a fullscreen after SDL took it
+        // as done changes no size SDL knows of, and only an expose of the
+        // window (which a compositor need not send) would say so: the size
+        // is asked for at every picture, one round trip to the server.
+        measure(*surface_);
+        same = surface_ == shown_surface_ && width_ == shown_width_ && height_ == shown_height_;
+        return true;
     }
+
+    bool show(const Frames::Frame& frame) override {
+        const bool whole = frame.change == Frames::Change::whole;
+        const RowBand band = whole ? RowBand{0, height_}
+                                   : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
+        draw(*surface_, band, *frame.picture);
+        if (!send(band)) return false;
+        if (frame.change != Frames::Change::blink) {
+            shown_surface_ = surface_;
+            shown_width_ = width_;
+            shown_height_ = height_;
+        }
+        return true;
+    }
+
+    void wait_events(int timeout_ms) override {
+        // The sound device is closed at the end of a beep.
+        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
+            const std::int64_t left = std::max<std::int64_t>(beep_end - monotonic_ns(), 0);
+            const int beep_ms = static_cast<int>(left / 1'000'000) + 1;
+            timeout_ms = timeout_ms < 0 ? beep_ms : std::min(timeout_ms, beep_ms);
+        }
+        SDL_Event event;
+        const bool got = timeout_ms >= 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_WaitEvent(&event) != 0;
+        if (got) {
+            handle(event);
+            poll_events();
+        }
+        beeper_.close_when_done(monotonic_ns());
+    }
+
+    void poll_events() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) handle(event);
+    }
+
+    void sound_beep() override { beeper_.beep(); }
 
     bool open_window() {
         // The lightest way SDL has: a window surface in the client's memory,
@@ -308,8 +324,7 @@ private:
             SDL_EventState(unused, SDL_IGNORE);
         }
         SDL_StartTextInput();
-        blink_.start(monotonic_ns());
-        redraw_ = true;
+        key_wait_.start();
         return true;
     }
 
@@ -332,73 +347,6 @@ private:
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
         return fitting_scale(usable.w, usable.h);
-    }
-
-    // The text cursor blinks while the console is up and can be seen.
-    bool blinking() const { return !canvas().open && visible_; }
-
-    // How long the event wait may sleep: to the next blink of the text
-    // cursor or the end of a beep, or -1 for as long as no event comes.
-    int milliseconds_to_wake() const {
-        const std::int64_t now = monotonic_ns();
-        std::int64_t wake = -1;
-        if (blinking()) {
-            wake = blink_.ns_to_change(now);
-        }
-        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
-            const std::int64_t left = std::max<std::int64_t>(beep_end - now, 0);
-            wake = wake < 0 ? left : std::min(wake, left);
-        }
-        return wake < 0 ? -1 : static_cast<int>(wake / 1'000'000) + 1;
-    }
-
-    // Types the next line of a paste, after a look at the window's events so
-    // that an Esc can stop it. Returns false when the paste is over and no
-    // key came meanwhile.
-    bool type_paste() {
-        const std::int64_t now = monotonic_ns();
-        if (now - paste_events_ns_ >= paste_event_interval_ns) {
-            paste_events_ns_ = now;
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0) handle(event);
-        }
-        if (paste_.active()) {
-            if (now - paste_frame_ns_ >= paste_frame_interval_ns) {
-                paste_frame_ns_ = now;
-                present(redraw_);
-            }
-            const std::string& step = paste_.feed();
-            trace_.key(reinterpret_cast<const std::uint8_t*>(step.data()), step.size(), !paste_.active());
-        }
-        return keys_pending() > 0;
-    }
-
-    // Puts the current picture on screen unless it is the one already there.
-    void present(bool force) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface == nullptr) return;
-        // A window manager that carries out a fullscreen after SDL took it
-        // as done changes no size SDL knows of, and only an expose of the
-        // window (which a compositor need not send) would say so: the size
-        // is asked for at every picture, one round trip to the server.
-        measure(*surface);
-        const bool same_surface =
-            !force && surface == shown_surface_ && width_ == shown_width_ && height_ == shown_height_;
-        const Frames::Frame frame = frames_.next(same_surface, blink_.cursor_on(monotonic_ns()));
-        if (frame.change == Frames::Change::none) return;
-        const bool whole = frame.change == Frames::Change::whole;
-        const RowBand band = whole ? RowBand{0, height_}
-                                   : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
-        draw(*surface, band, *frame.picture);
-        if (!send(band)) return;
-        frames_.shown(frame);
-        if (frame.change != Frames::Change::blink) {
-            shown_surface_ = surface;
-            shown_width_ = width_;
-            shown_height_ = height_;
-            redraw_ = false;
-        }
-        trace_.present();
     }
 
     // The part of the window surface that the window shows. SDL takes a
@@ -501,14 +449,14 @@ private:
                 if (!text_passes_) break;
                 // One code for each character, whatever the layout.
                 const std::string codes = text_codes(event.text.text);
-                deliver(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
+                key_wait_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
                 break;
             case SDL_DROPFILE:
-                drop(event.drop.file);
+                key_wait_.drop(event.drop.file);
                 SDL_free(event.drop.file);
                 break;
             case SDL_DROPTEXT: SDL_free(event.drop.file); break;
@@ -524,11 +472,11 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                visible_ = true;
-                redraw_ = true;
+                key_wait_.set_visible(true);
+                key_wait_.picture_lost();
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: visible_ = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: key_wait_.set_visible(false); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Modifiers released elsewhere must not stay held here.
                 SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS)));
@@ -551,7 +499,7 @@ private:
                                              .repeat = event.repeat != 0});
         // The window types a key's text after the press itself.
         text_passes_ = action.text;
-        deliver(action.codes.codes.data(), action.codes.count);
+        key_wait_.key(action.codes.codes.data(), action.codes.count);
         switch (action.command) {
             case WindowCommand::fullscreen: toggle_fullscreen(); break;
             case WindowCommand::paste: paste(false); break;
@@ -561,20 +509,12 @@ private:
     }
 
     // The clipboard's text, or for the middle button the selection (the
-    // X desktop's habit), falling back to the clipboard when there is none.
-    //
-    // Only line input takes a paste: anywhere else (the menu, the results
-    // screen, a notice, the viewer, help, the welcome picture) it types
-    // nothing and beeps once, so that pasted letters never act as keys. A
-    // clipboard whose text does not come (empty, or a transfer the window
-    // cannot take) beeps too, with the reason on standard error and in the
-    // trace.
+    // X desktop's habit), falling back to the clipboard when there is none,
+    // where the program takes a paste (KeyWait::paste_refused). A clipboard
+    // whose text does not come (empty, or a transfer the window cannot take)
+    // beeps too, with the reason on standard error and in the trace.
     void paste(bool selection) {
-        if (!PasteFeed::takes_paste()) {
-            trace_.note("paste", "refused");
-            beep();
-            return;
-        }
+        if (key_wait_.paste_refused()) return;
         SDL_ClearError();
         char* text = nullptr;
         if (selection) text = SDL_GetPrimarySelectionText();
@@ -588,34 +528,11 @@ private:
             const std::string reason = *SDL_GetError() != '\0' ? std::string(SDL_GetError())
                                                                : std::string("no text came from the clipboard");
             SDL_free(text);
-            std::fprintf(stderr, "obrobka: the clipboard cannot be pasted: %s\n", reason.c_str());
-            trace_.note("paste", "undelivered: " + reason);
-            beep();
+            key_wait_.paste_undelivered(reason);
             return;
         }
-        paste_.paste(text);
+        key_wait_.paste(text);
         SDL_free(text);
-    }
-
-    // A data file dropped on the window types its table at the count prompt.
-    // Anywhere else, or refused, it changes nothing: a beep, and the reason
-    // on standard error and in the trace.
-    void drop(const char* path) {
-        if (path == nullptr) return;
-        std::string reason;
-        const bool taken = paste_.drop(path, reason);
-        // A name is told with its control characters as '?'.
-        std::string shown = path;
-        for (char& c : shown) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-        }
-        if (taken) {
-            trace_.note("drop", shown);
-            return;
-        }
-        sound_beep();
-        std::fprintf(stderr, "obrobka: dropped %s: %s\n", shown.c_str(), reason.c_str());
-        trace_.note("drop", "refused " + shown + ": " + reason);
     }
 
     // The picture as drawn, in the current directory; the screen does not
@@ -640,15 +557,7 @@ private:
             SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
             SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
-        redraw_ = true;
-    }
-
-    void deliver(const std::uint8_t* codes, int count) {
-        if (count <= 0) return;
-        const bool pasting = paste_.active();
-        paste_.key(codes, count);
-        // A key queued behind a paste is traced when the paste types it.
-        if (!pasting || !paste_.active()) trace_.key(codes, static_cast<std::size_t>(count));
+        key_wait_.picture_lost();
     }
 
     void wait_without_window() {
@@ -657,13 +566,11 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool sdl_started_ = false;
-    bool visible_ = true;
-    bool redraw_ = true;
     // Whether the text of the last key pressed is passed on.
     bool text_passes_ = true;
-    Blink blink_;
-    Frames frames_;
-    // The window surface the shown picture was drawn on, and its size.
+    // The window surface readied for the next picture, and the one the
+    // shown picture was drawn on, and its size.
+    SDL_Surface* surface_ = nullptr;
     SDL_Surface* shown_surface_ = nullptr;
     int shown_width_ = 0;
     int shown_height_ = 0;
@@ -673,12 +580,9 @@ private:
     // The window's place and size before fullscreen.
     SDL_Rect windowed_{};
     std::vector<std::uint32_t> staging_;
-    Trace trace_;
     Beeper beeper_;
-    PasteFeed paste_;
-    std::int64_t paste_events_ns_ = 0;
-    std::int64_t paste_frame_ns_ = 0;
     TextScreen text_screen_;
+    KeyWait key_wait_;
 };
 
 }  // namespace

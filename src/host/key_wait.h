@@ -1,0 +1,125 @@
+#pragma once
+// The key wait of every window: what happens between the program's getch
+// finding the keyboard queue empty and the next key in it, written once for
+// the desktop window and the page. A window drives it through a few calls
+// (KeyWait::Window) and keeps only what its platform needs: the events, the
+// drawing surface, the sound.
+//
+// At each wait: a paste whose reading is over and that is not all read is
+// refused (a beep, once); a paste under way types its next line; else the
+// picture is put on screen when it changed, and the window sleeps in its
+// event wait until a key comes. The sleep has a deadline only while the text
+// cursor blinks (the console is up and the window can be seen); a picture
+// the window lost (an expose, a new size) is drawn again whole. While a
+// paste is typed, the picture is brought up to date and the window's events
+// are looked at (for an Esc that stops the paste) at the intervals the
+// window gives. Keys, pictures, beeps, pastes and drops are told in the
+// trace (trace.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/frames.h"
+#include "host/paste.h"
+#include "host/trace.h"
+
+namespace obrobka {
+
+class KeyWait {
+public:
+    // What a window does for the key wait.
+    class Window {
+    public:
+        virtual ~Window() = default;
+
+        // Readies the drawing surface for a picture; false when there is
+        // none now. `same`: the surface, at its size, is the one the picture
+        // on screen was drawn on.
+        virtual bool ready_surface(bool& same) = 0;
+
+        // Draws the frame's rows on the surface readied and sends them to
+        // the screen; false when they did not reach it.
+        virtual bool show(const Frames::Frame& frame) = 0;
+
+        // Sleeps until the window has an event, or timeout_ms milliseconds
+        // have passed (never, for -1), then handles every event waiting.
+        virtual void wait_events(int timeout_ms) = 0;
+
+        // Handles the events waiting, without sleeping.
+        virtual void poll_events() = 0;
+
+        // The beep of code 7.
+        virtual void sound_beep() = 0;
+
+        // Nanoseconds of a monotonic clock.
+        virtual std::int64_t now_ns() const { return monotonic_ns(); }
+    };
+
+    // While a paste is typed: how often the picture is brought up to date,
+    // and how often the window's events are looked at.
+    struct PasteIntervals {
+        std::int64_t frame_ns = 16'000'000;
+        std::int64_t events_ns = 16'000'000;
+    };
+
+    KeyWait(Window& window, PasteIntervals intervals);
+
+    // The text cursor's blink starts now: when the window opens.
+    void start();
+
+    // Called by the host's wait_for_key. Returns with at least one code in
+    // the keyboard queue (the window's event handling may end the program
+    // instead).
+    void wait_for_key();
+
+    // Code 7 from the program: a long paste beeps once, not once for every
+    // key it loses.
+    void beep();
+
+    // The codes of one key press, from the window's event handling.
+    void key(const std::uint8_t* codes, int count);
+
+    // Before a paste is fetched: only line input takes one. Anywhere else
+    // (the menu, the results screen, a notice, the viewer, help) it types
+    // nothing and beeps once, so that pasted letters never act as keys: then
+    // true, and there is nothing to fetch.
+    bool paste_refused();
+    // The pasted UTF-8 text.
+    void paste(std::string_view utf8);
+    // A paste whose text did not come: a beep, the reason on standard error.
+    void paste_undelivered(const std::string& reason);
+
+    // A data file dropped on the window types its table at the count prompt.
+    // Anywhere else, or refused, it changes nothing: a beep, and the reason
+    // on standard error.
+    void drop(const char* path);
+
+    // The window's picture is gone (exposed, resized): drawn whole again.
+    void picture_lost() { redraw_ = true; }
+    // Whether the window can be seen; a hidden one does not blink.
+    void set_visible(bool visible) { visible_ = visible; }
+    // Whether a paste is typed: its keys are still to come.
+    bool pasting() const { return paste_.active(); }
+
+    Trace& trace() { return trace_; }
+
+private:
+    int milliseconds_to_wake() const;
+    bool type_paste();
+    void present(bool force);
+    void sound_beep();
+
+    Window& window_;
+    PasteIntervals intervals_;
+    Trace trace_;
+    PasteFeed paste_;
+    Blink blink_;
+    Frames frames_;
+    bool redraw_ = true;
+    bool visible_ = true;
+    std::int64_t paste_frame_ns_ = 0;
+    std::int64_t paste_events_ns_ = 0;
+};
+
+}  // namespace obrobka
