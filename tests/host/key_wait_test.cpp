@@ -1,0 +1,282 @@
+#include "host/key_wait.h"
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/graph_mode.h"
+#include "screen/host.h"
+#include "screen/keyboard.h"
+#include "support/scratch_dir.h"
+#include "support/script_host.h"
+
+namespace obrobka {
+namespace {
+
+using Change = Frames::Change;
+
+constexpr std::int64_t ms = 1'000'000;
+
+// A window that does what its script says: each event wait runs the next
+// step (a key, a paste, time passing); a wait with no step left ends the
+// run. It keeps what the key wait asked of it.
+class FakeWindow final : public KeyWait::Window {
+public:
+    bool ready_surface(bool& same) override {
+        same = same_surface;
+        return true;
+    }
+    bool show(const Frames::Frame& frame) override {
+        shown.push_back(frame.change);
+        if (!sends) return false;
+        same_surface = true;
+        return true;
+    }
+    void wait_events(int timeout_ms) override {
+        timeouts.push_back(timeout_ms);
+        if (steps.empty()) throw testing::ScriptEnded{};
+        const std::function<void()> step = std::move(steps.front());
+        steps.pop_front();
+        step();
+    }
+    void poll_events() override {
+        ++polls;
+        if (on_poll) on_poll();
+    }
+    void sound_beep() override { ++beeps; }
+    std::int64_t now_ns() const override { return clock_ns; }
+
+    std::deque<std::function<void()>> steps;
+    std::function<void()> on_poll;
+    // Whether the surface is the one the shown picture went to, and whether
+    // a frame reaches the screen.
+    bool same_surface = false;
+    bool sends = true;
+    std::int64_t clock_ns = 1'000 * ms;
+
+    std::vector<Change> shown;
+    std::vector<int> timeouts;
+    int polls = 0;
+    int beeps = 0;
+};
+
+// The key waits of getch and scanf go to the key wait, as in the windows.
+class KeyWaitHost final : public Host {
+public:
+    explicit KeyWaitHost(KeyWait& wait) : wait_(wait) { set_host(this); }
+    ~KeyWaitHost() override { set_host(nullptr); }
+    KeyWaitHost(const KeyWaitHost&) = delete;
+    KeyWaitHost& operator=(const KeyWaitHost&) = delete;
+    bool open_graphics(std::string&) override { return true; }
+    void wait_for_key() override { wait_.wait_for_key(); }
+    [[noreturn]] void end_program(int status) override { throw testing::ProgramEnded{status}; }
+    void beep() override { wait_.beep(); }
+
+private:
+    KeyWait& wait_;
+};
+
+class KeyWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::reset_program();
+        wait.trace().open("trace");
+        wait.start();
+    }
+    void TearDown() override { testing::reset_program(); }
+
+    static void open_graphics() {
+        std::int16_t driver = 0;
+        std::int16_t mode = 0;
+        initgraph(&driver, &mode, "");
+    }
+
+    // Script steps.
+    std::function<void()> key(std::uint8_t code) {
+        return [this, code] { wait.key(&code, 1); };
+    }
+    std::function<void()> line(const std::string& codes) {
+        return [this, codes] {
+            const std::string keys = codes + "\r";
+            wait.key(reinterpret_cast<const std::uint8_t*>(keys.data()), static_cast<int>(keys.size()));
+        };
+    }
+    std::function<void()> paste(const std::string& utf8) {
+        return [this, utf8] {
+            EXPECT_FALSE(wait.paste_refused()) << "line input takes a paste";
+            wait.paste(utf8);
+        };
+    }
+    std::function<void()> later(std::int64_t ns) {
+        return [this, ns] { window.clock_ns += ns; };
+    }
+
+    // The trace's lines without their times: "key 112" for "key <ns> 112".
+    std::vector<std::string> trace_lines() {
+        wait.trace().flush();
+        std::ifstream in("trace");
+        std::vector<std::string> lines;
+        for (std::string text; std::getline(in, text);) {
+            std::istringstream words(text);
+            std::string kind;
+            long long ns = 0;
+            words >> kind >> ns;
+            std::string rest;
+            std::getline(words, rest);
+            lines.push_back(kind + rest);
+        }
+        return lines;
+    }
+
+    static int read_integer() {
+        std::int16_t value = -1;
+        EXPECT_EQ(obrobka::scanf("%i", &value), 1);
+        return value;
+    }
+
+    testing::ScratchDir scratch{"key-wait"};
+    FakeWindow window;
+    KeyWait wait{window, {.frame_ns = 0, .events_ns = 0}};
+    KeyWaitHost host{wait};
+};
+
+TEST_F(KeyWaitTest, WithGraphicsOpenThePictureIsShownWhenItChangedAndTheWaitHasNoDeadline) {
+    open_graphics();
+    window.steps = {key('p')};
+    EXPECT_EQ(getch(), 'p');
+    EXPECT_EQ(window.shown, (std::vector{Change::whole}));
+    EXPECT_EQ(window.timeouts, (std::vector{-1}));
+
+    // A wake with no key changes nothing on screen.
+    window.steps = {later(5000 * ms), key('q')};
+    EXPECT_EQ(getch(), 'q');
+    EXPECT_EQ(window.shown, (std::vector{Change::whole}));
+    EXPECT_EQ(window.timeouts, (std::vector{-1, -1, -1}));
+
+    // A drawing changes rows: only they go.
+    setfillstyle(1, 4);
+    bar(10, 100, 20, 110);
+    window.steps = {key('r')};
+    EXPECT_EQ(getch(), 'r');
+    EXPECT_EQ(window.shown, (std::vector{Change::whole, Change::rows}));
+    EXPECT_EQ(trace_lines(), (std::vector<std::string>{"present", "key 112", "key 113", "present", "key 114"}));
+}
+
+TEST_F(KeyWaitTest, WithTheConsoleUpTheWaitWakesAtEachBlinkToRedrawTheCursorAlone) {
+    window.steps = {later(268 * ms), later(267 * ms), key('1')};
+    EXPECT_EQ(getch(), '1');
+    // The blink's half period is 267 ms from the start: the first wake is
+    // due then, the next 267 ms on.
+    ASSERT_EQ(window.timeouts.size(), 3u);
+    EXPECT_EQ(window.timeouts[0], 268);
+    EXPECT_EQ(window.timeouts[1], 267);
+    EXPECT_EQ(window.shown, (std::vector{Change::whole, Change::blink, Change::blink}));
+
+    // A window that cannot be seen sleeps until an event.
+    wait.set_visible(false);
+    window.steps = {key('2')};
+    EXPECT_EQ(getch(), '2');
+    EXPECT_EQ(window.timeouts.back(), -1);
+}
+
+TEST_F(KeyWaitTest, APictureLostIsDrawnWholeAgainAndOneNotSentIsOfferedAgain) {
+    open_graphics();
+    // The window lost its picture (an expose): at the next wake it is drawn
+    // again whole, though nothing changed.
+    window.steps = {[this] { wait.picture_lost(); }, key('a')};
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(window.shown, (std::vector{Change::whole, Change::whole}));
+
+    // Another surface: whole.
+    window.same_surface = false;
+    wait.picture_lost();
+    window.steps = {key('b')};
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(window.shown.back(), Change::whole);
+
+    // A frame that did not reach the screen is offered again at the next
+    // wait.
+    window.shown.clear();
+    window.sends = false;
+    setfillstyle(1, 4);
+    bar(10, 100, 20, 110);
+    window.steps = {key('c')};
+    EXPECT_EQ(getch(), 'c');
+    window.sends = true;
+    window.steps = {key('d')};
+    EXPECT_EQ(getch(), 'd');
+    EXPECT_EQ(window.shown, (std::vector{Change::rows, Change::rows}));
+}
+
+TEST_F(KeyWaitTest, APasteTypesALineAtEachWaitAndEscStopsTheRest) {
+    window.steps = {paste("12\n34\n56\n78\n")};
+    EXPECT_EQ(read_integer(), 12);
+    const std::size_t waits = window.timeouts.size();
+    EXPECT_EQ(read_integer(), 34);
+    EXPECT_EQ(window.timeouts.size(), waits) << "the paste's next line came without a sleep";
+    EXPECT_GT(window.polls, 0) << "the window's events were looked at during the paste";
+
+    // An Esc found among the window's events drops the rest of the paste.
+    window.on_poll = [this] {
+        window.on_poll = nullptr;
+        const std::uint8_t escape = key_escape;
+        wait.key(&escape, 1);
+    };
+    window.steps = {line("9")};
+    EXPECT_EQ(read_integer(), 9);
+    EXPECT_FALSE(wait.pasting());
+    const std::vector<std::string> trace = trace_lines();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "key 51 52 13"), trace.end()) << "a pasted line is one key";
+    EXPECT_EQ(trace.back(), "key 57 13");
+}
+
+TEST_F(KeyWaitTest, OnlyLineInputTakesAPasteAndItsUnreadRestBeepsOnce) {
+    // No line is read: a paste is refused before it is fetched.
+    EXPECT_TRUE(wait.paste_refused());
+    EXPECT_EQ(window.beeps, 1);
+
+    // The count is read from a paste; its rest, menu letters, reaches no
+    // key wait outside line input.
+    window.steps = {paste("7\nd\nl\n")};
+    EXPECT_EQ(read_integer(), 7);
+    discard_line();
+    window.steps = {key('x')};
+    EXPECT_EQ(getch(), 'x');
+    EXPECT_EQ(window.beeps, 2);
+    EXPECT_FALSE(wait.pasting());
+    const std::vector<std::string> trace = trace_lines();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "paste refused"), 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "beep"), 2);
+}
+
+TEST_F(KeyWaitTest, AClipboardThatGaveNothingBeepsWithTheReasonAndALongPasteBeepsOnce) {
+    wait.paste_undelivered("no text came from the clipboard");
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(trace_lines(), (std::vector<std::string>{"paste undelivered: no text came from the clipboard", "beep"}));
+
+    // A line longer than line input takes: each key past the limit beeps,
+    // and the paste sounds the first of them alone.
+    window.steps = {paste(std::string(input_line_limit + 100, '5') + "\n")};
+    std::int16_t value = 0;
+    obrobka::scanf("%i", &value);
+    EXPECT_EQ(window.beeps, 2);
+}
+
+TEST_F(KeyWaitTest, ADropAwayFromTheCountPromptChangesNothingButABeep) {
+    wait.drop("data\x01.csv");
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(keys_pending(), 0u);
+    EXPECT_EQ(trace_lines().back(),
+              "drop refused data?.csv: a data file is taken only at the count prompt of data entry");
+}
+
+}  // namespace
+}  // namespace obrobka
