@@ -11,7 +11,7 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check
 
 all: build
 
@@ -124,6 +124,31 @@ web-test: test-build
 serve: web
 	@echo "obrobka: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD)/web
+
+# The C++ files in the house style (.clang-format), by one pinned
+# clang-format: the npm package clang-format (package.json), whose binary is
+# the same on every Debian release, installed into node_modules/ by npm ci.
+CLANG_FORMAT := node_modules/clang-format/bin/linux_x64/clang-format
+cxx_files = git ls-files -z -- '*.cpp' '*.h'
+$(CLANG_FORMAT): package.json package-lock.json
+	@command -v npm >/dev/null 2>&1 || scripts/deps.sh format
+	@npm ci --no-audit --no-fund --loglevel=error
+	@touch $@
+
+# Formats every C++ file in place.
+format: $(CLANG_FORMAT)
+	@$(cxx_files) | xargs -0 $(CLANG_FORMAT) -i
+
+# Fails, naming each file, when a C++ file is not in the house style.
+format-check: $(CLANG_FORMAT)
+	@bad=$$($(cxx_files) | xargs -0 $(CLANG_FORMAT) --dry-run --Werror 2>&1 | \
+	  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u); \
+	if [ -n "$$bad" ]; then \
+	  echo "Not formatted as .clang-format says ($$($(CLANG_FORMAT) --version | cut -d' ' -f1-3)):"; \
+	  printf '  %s\n' $$bad; \
+	  echo "To fix them: make format"; \
+	  exit 1; \
+	fi
 
 # Removes the build folders; run/ and the reports in it stay.
 clean:

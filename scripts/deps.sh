@@ -4,7 +4,7 @@
 # full apt output in a log shown only on failure); otherwise it prints the one
 # command that installs them and stops with status 1.
 #
-#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb, web
+#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb, web, format
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
@@ -17,6 +17,7 @@
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
+#   format npm, which installs the pinned clang-format (make format)
 #
 # The names are those of Debian 13; where an older release names a package
 # otherwise, its line below gives the name there.
@@ -32,6 +33,7 @@ declare -A needs=(
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"
+  [format]="npm"
 )
 
 # ---- Names by release --------------------------------------------------------
