@@ -21,6 +21,7 @@
 #include "host/picture.h"
 #include "host/scaler.h"
 #include "host/trace.h"
+#include "host/web/web_keys.h"
 
 // The page's side, in window_web.js.
 extern "C" {
@@ -52,80 +53,6 @@ namespace {
 // sees its events (an Esc) and the picture is brought up to date.
 constexpr double paste_slice_ms = 16.0;
 
-// What the page does with a key (obrobka_web_key's answer).
-enum class KeyAnswer {
-    not_taken = 0,   // the browser acts on it
-    taken = 1,       // codes for the program; the browser must not act on it
-    paste = 2,       // the browser's paste event brings the text
-    fullscreen = 3,  // taken: the page goes full screen or back
-    picture = 4,     // taken: the page saves the picture
-};
-
-// The keys that have codes of their own, as the browser names them
-// (KeyboardEvent.key); the keypad by its place (KeyboardEvent.code).
-struct WebKey {
-    std::string_view name;
-    Key key;
-};
-constexpr WebKey named_keys[] = {
-    {"Enter", Key::enter},      {"Escape", Key::escape},     {"Backspace", Key::backspace},
-    {"Tab", Key::tab},          {"F1", Key::f1},             {"F2", Key::f2},
-    {"F3", Key::f3},            {"F4", Key::f4},             {"F5", Key::f5},
-    {"F6", Key::f6},            {"F7", Key::f7},             {"F8", Key::f8},
-    {"F9", Key::f9},            {"F10", Key::f10},           {"F11", Key::f11},
-    {"F12", Key::f12},          {"Home", Key::home},         {"ArrowUp", Key::up},
-    {"PageUp", Key::page_up},   {"ArrowLeft", Key::left},    {"ArrowRight", Key::right},
-    {"End", Key::end},          {"ArrowDown", Key::down},    {"PageDown", Key::page_down},
-    {"Insert", Key::insert},    {"Delete", Key::del},        {"PrintScreen", Key::print_screen},
-};
-constexpr WebKey keypad_places[] = {
-    {"NumpadEnter", Key::keypad_enter}, {"Numpad0", Key::keypad_0}, {"Numpad1", Key::keypad_1},
-    {"Numpad2", Key::keypad_2},         {"Numpad3", Key::keypad_3}, {"Numpad4", Key::keypad_4},
-    {"Numpad5", Key::keypad_5},         {"Numpad6", Key::keypad_6}, {"Numpad7", Key::keypad_7},
-    {"Numpad8", Key::keypad_8},         {"Numpad9", Key::keypad_9}, {"NumpadDecimal", Key::keypad_period},
-};
-// The typing keys that are no letter or digit: by their symbol, and by their
-// place on a US keyboard.
-constexpr WebKey punctuation_symbols[] = {
-    {"-", Key::minus}, {"=", Key::equals}, {"[", Key::left_bracket}, {"\\", Key::backslash}, {"]", Key::right_bracket},
-};
-constexpr WebKey punctuation_places[] = {
-    {"Minus", Key::minus},           {"Equal", Key::equals},          {"BracketLeft", Key::left_bracket},
-    {"Backslash", Key::backslash},   {"BracketRight", Key::right_bracket},
-};
-
-Key find(std::string_view name, const auto& table) {
-    for (const WebKey& entry : table) {
-        if (entry.name == name) return entry.key;
-    }
-    return Key::other;
-}
-
-// A Latin letter's or a digit's key, from its one character.
-Key letter_or_digit(std::string_view name) {
-    if (name.size() != 1) return Key::other;
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return letter_key(c - 'a');
-    if (c >= 'A' && c <= 'Z') return letter_key(c - 'A');
-    if (c >= '0' && c <= '9') return digit_key(c - '0');
-    return Key::other;
-}
-
-// The key a symbol names (KeyboardEvent.key), or Key::other.
-Key key_of_symbol(std::string_view symbol) {
-    if (const Key key = find(symbol, named_keys); key != Key::other) return key;
-    if (const Key key = letter_or_digit(symbol); key != Key::other) return key;
-    return find(symbol, punctuation_symbols);
-}
-
-// The typing key at a place on a US keyboard (KeyboardEvent.code), or
-// Key::other.
-Key key_at_place(std::string_view code) {
-    if (code.size() == 4 && code.starts_with("Key")) return letter_or_digit(code.substr(3));
-    if (code.size() == 6 && code.starts_with("Digit")) return letter_or_digit(code.substr(5));
-    return find(code, punctuation_places);
-}
-
 // One character: the text a key types (KeyboardEvent.key), else a name.
 bool is_one_character(std::string_view key) {
     if (key.empty()) return false;
@@ -133,13 +60,6 @@ bool is_one_character(std::string_view key) {
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     return key.size() == length;
 }
-
-// The modifier bits the page sends with a key.
-constexpr int shift_bit = 1;
-constexpr int ctrl_bit = 2;
-constexpr int alt_bit = 4;
-constexpr int num_lock_bit = 8;
-constexpr int alt_graph_bit = 16;
 
 // 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 constexpr std::uint32_t canvas_pixel(std::uint32_t rgb) {
@@ -188,18 +108,7 @@ public:
     }
 
     KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
-        // AltGr is a layout's third level, not Ctrl and Alt.
-        const bool alt_gr = (modifier_bits & alt_graph_bit) != 0;
-        KeyPress press{.key = find(code, keypad_places),
-                       .place = key_at_place(code),
-                       .modifiers = {.shift = (modifier_bits & shift_bit) != 0,
-                                     .ctrl = !alt_gr && (modifier_bits & ctrl_bit) != 0,
-                                     .alt = !alt_gr && (modifier_bits & alt_bit) != 0,
-                                     .num_lock = (modifier_bits & num_lock_bit) != 0,
-                                     .alt_gr = alt_gr},
-                       .repeat = repeat};
-        if (press.key == Key::other) press.key = key_of_symbol(symbol);
-        const KeyAction action = key_action(press);
+        const KeyAction action = key_action(key_press(symbol, code, modifier_bits, repeat));
         switch (action.command) {
             case WindowCommand::paste: return KeyAnswer::paste;
             case WindowCommand::fullscreen: return KeyAnswer::fullscreen;
