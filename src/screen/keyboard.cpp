@@ -7,33 +7,36 @@
 namespace obrobka {
 
 namespace {
-std::deque<std::uint8_t>& queue() {
-    static std::deque<std::uint8_t> codes;
-    return codes;
-}
+
+// The keyboard's state: the codes queued, first to be read at the front.
+struct KeyboardState {
+    std::deque<std::uint8_t> queue;
+};
+KeyboardState state;
+
 }  // namespace
 
-void push_key(std::uint8_t code) { queue().push_back(code); }
+void push_key(std::uint8_t code) { state.queue.push_back(code); }
 
 void push_scan(std::uint8_t scan_code) {
-    queue().push_back(0);
-    queue().push_back(scan_code);
+    state.queue.push_back(0);
+    state.queue.push_back(scan_code);
 }
 
 void push_keys(std::string_view codes) {
-    for (const char c : codes) queue().push_back(static_cast<std::uint8_t>(c));
+    for (const char c : codes) state.queue.push_back(static_cast<std::uint8_t>(c));
 }
 
-std::size_t keys_pending() { return queue().size(); }
+std::size_t keys_pending() { return state.queue.size(); }
 
-void clear_keys() { queue().clear(); }
+void clear_keys() { state.queue.clear(); }
 
-bool kbhit() { return !queue().empty(); }
+bool kbhit() { return !state.queue.empty(); }
 
 int getch() {
-    while (queue().empty()) host().wait_for_key();
-    const std::uint8_t code = queue().front();
-    queue().pop_front();
+    while (state.queue.empty()) host().wait_for_key();
+    const std::uint8_t code = state.queue.front();
+    state.queue.pop_front();
     return code;
 }
 
