@@ -18,15 +18,6 @@ KeyboardState state;
 
 void push_key(std::uint8_t code) { state.queue.push_back(code); }
 
-void push_scan(std::uint8_t scan_code) {
-    state.queue.push_back(0);
-    state.queue.push_back(scan_code);
-}
-
-void push_keys(std::string_view codes) {
-    for (const char c : codes) state.queue.push_back(static_cast<std::uint8_t>(c));
-}
-
 std::size_t keys_pending() { return state.queue.size(); }
 
 void clear_keys() { state.queue.clear(); }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace obrobka {
 
@@ -16,9 +15,7 @@ inline constexpr std::uint8_t f1 = 59, home = 71, up = 72, page_up = 73, left = 
 }
 inline constexpr std::uint8_t key_enter = 13, key_escape = 27, key_backspace = 8, key_tab = 9;
 
-void push_key(std::uint8_t code);           // one code
-void push_scan(std::uint8_t scan_code);     // 0, then the scan code
-void push_keys(std::string_view codes);     // each byte a code
+void push_key(std::uint8_t code);  // one code
 std::size_t keys_pending();
 void clear_keys();
 

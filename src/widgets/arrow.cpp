@@ -64,8 +64,6 @@ void release_saucer() {
     --sprite.live_images;
 }
 
-int sprite_images() { return sprite.live_images; }
-
 void reset_sprite() {
     release_saucer();
     sprite = Sprite{};

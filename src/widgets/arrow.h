@@ -31,8 +31,6 @@ void video();
 void kursor();
 // Releases the sprite image, leaving saucer empty. Safe when it is empty.
 void release_saucer();
-// How many sprite images exist (0 or 1).
-int sprite_images();
 // Back to the start of a run: no image.
 void reset_sprite();
 // Draws the sprite at (X, Y) by exclusive-or, so that a second call removes

@@ -12,6 +12,7 @@
 #include "processing/pass_fixture.h"
 #include "widgets/arrow.h"
 #include "screen/keyboard.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -159,7 +160,7 @@ TEST_F(EntryTest, CountZeroReturnsToTheMenuWithNothingAllocated) {
     EXPECT_EQ(y, nullptr);
     EXPECT_TRUE(canvas().open);
     EXPECT_EQ(canvas().settings.background, 7) << "the main menu is drawn";
-    EXPECT_EQ(sprite_images(), 1);
+    EXPECT_EQ(testing::sprite_images(), 1);
     EXPECT_EQ(host.opened, 2);
 }
 
