@@ -256,7 +256,9 @@ class Page:
             wrap(window, 'setInterval', (a) => ['setInterval', Number(a[1]) || 0]);
             wrap(window, 'requestAnimationFrame', () => ['requestAnimationFrame', 0]);
             wrap(MessagePort.prototype, 'postMessage', () => ['postMessage', 0]);
-            wrap(CanvasRenderingContext2D.prototype, 'putImageData', (a) => ['draw', a[0].height]);
+            // A draw: its rows and, when it puts part of them, its columns.
+            wrap(CanvasRenderingContext2D.prototype, 'putImageData',
+                 (a) => ['draw', a.length > 3 ? a[6] : a[0].height, a.length > 3 ? a[5] : a[0].width]);
         })()""")
 
     def idle_notes(self, seconds):
@@ -363,12 +365,12 @@ def run(web_dir, goldens, desktop):
             # each blink draws the cursor's rows alone.
             seen, suspended = page.idle_notes(1.6)
             check(suspended, "the program is not suspended in the theory's key wait")
-            timers = [delay for kind, delay in seen if kind == "setTimeout"]
-            check(all(kind in ("setTimeout", "draw") for kind, _ in seen), "the theory's wait did more: %s" % seen)
+            timers = [note[1] for note in seen if note[0] == "setTimeout"]
+            check(all(note[0] in ("setTimeout", "draw") for note in seen), "the theory's wait did more: %s" % seen)
             check(0 < len(timers) <= 8 and all(1 <= delay <= 268 for delay in timers),
                   "the theory's wait set other timers than the cursor's blink: %s" % timers)
-            check(all(rows <= 24 for kind, rows in seen if kind == "draw"),
-                  "a blink drew more than the cursor's rows: %s" % seen)
+            check(all(note[1] <= 24 and note[2] <= 8 for note in seen if note[0] == "draw"),
+                  "a blink drew more than the cursor's cell: %s" % seen)
             first = page.canvas()
             session.key(" ")
             second = page.wait_for_change(first, "a key did not turn the theory's page")
@@ -444,17 +446,15 @@ def run(web_dir, goldens, desktop):
             # A put that throws, and a transaction that the browser aborts
             # (as a full quota does at the commit).
             for how, refusal in (("a put refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),
-                                 ("a transaction aborted", "const request = window.storedPut.apply(this, arguments);"
+                                 ("a transaction aborted", "const request = window.storedAdd.apply(this, arguments);"
                                                            " const t = this.transaction;"
                                                            " queueMicrotask(() => t.abort()); return request;")):
                 step("a storage that refuses the report (%s): the failure shown, the file as it was" % how)
                 session.evaluate("""(() => {
                     window.refusals = 0;
-                    window.storedPut = window.storedPut || IDBObjectStore.prototype.put;
-                    IDBObjectStore.prototype.put = function(entry, path) {
-                        if (!String(path).toLowerCase().endsWith('obrob.txt')) {
-                            return window.storedPut.apply(this, arguments);
-                        }
+                    window.storedAdd = window.storedAdd || IDBObjectStore.prototype.add;
+                    IDBObjectStore.prototype.add = function(piece) {
+                        if (this.name !== 'pieces') return window.storedAdd.apply(this, arguments);
                         window.refusals++;
                         %s
                     };
@@ -474,7 +474,7 @@ def run(web_dir, goldens, desktop):
                 page.wait_for_screen("results_screen.png")
                 session.key("Escape")
                 page.wait_for_screen("main_menu.png")
-                session.evaluate("IDBObjectStore.prototype.put = window.storedPut")
+                session.evaluate("IDBObjectStore.prototype.add = window.storedAdd")
                 page.open()
                 page.to_menu()
                 check(page.download("download-results", r"Obrob\.txt") == pasted, "the stored file changed")
