@@ -319,6 +319,7 @@ def run(web_dir, goldens, desktop):
             seen, suspended = page.idle_notes(1.5)
             check(suspended, "the program is not suspended in its key wait")
             check(seen == [], "the page worked while it waited for a key: %s" % seen[:10])
+            check(session.evaluate("obrobkaPage.audio === null"), "the sound output was made before any beep")
 
             step("the keys the program takes do nothing in the browser; the canvas at the largest whole scale")
             # Seen after the page's own handler: whether the browser may
@@ -433,6 +434,8 @@ def run(web_dir, goldens, desktop):
                 page.wait_until("window.beeps > %d" % beeps, "the beep of the refused paste at " + screen)
                 time.sleep(0.3)
                 check(session.evaluate("window.beeps") == beeps + 1, "more than one beep at " + screen)
+                # Its sound played, the output sleeps until the next beep.
+                page.wait_until("obrobkaPage.audio.state === 'suspended'", "the sound output suspended at " + screen)
                 page.wait_for_screen(screen)
                 leave()
             page.wait_for_screen("main_menu.png")
@@ -507,6 +510,35 @@ def run(web_dir, goldens, desktop):
             check("WebAssembly" in page.message(), "the page does not say that it needs WebAssembly")
             check(session.evaluate("typeof Module") == "undefined", "the program was loaded all the same")
             session.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+        step("a results file kept by an earlier build of the page (its IDBFS folder) is taken over whole, once")
+        with cdp.Browser() as browser:
+            page = Page(browser, server.url, goldens)
+            session = page.session
+            old_file = report_body(PASTED_PAIRS, PASTED_RESULTS) + b"     Data and time: Thu Dec 31 09:30:00 2026\r\n\r\n"
+            # The earlier build's folder, as emscripten's IDBFS stored it,
+            # made by a page of the same site.
+            session.navigate(server.url + "no-such-page")
+            session.evaluate("""new Promise((resolve, reject) => {
+                const request = indexedDB.open('/obrobka', 21);
+                request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
+                    .createIndex('timestamp', 'timestamp', {unique: false});
+                request.onsuccess = () => {
+                    const t = request.result.transaction('FILE_DATA', 'readwrite');
+                    const store = t.objectStore('FILE_DATA');
+                    store.put({timestamp: new Date(), mode: 16877}, '/obrobka');
+                    store.put({timestamp: new Date(), mode: 33188,
+                               contents: Uint8Array.from(atob('%s'), c => c.charCodeAt(0))}, '/obrobka/Obrob.txt');
+                    t.oncomplete = () => { request.result.close(); resolve(true); };
+                    t.onerror = () => reject(t.error);
+                };
+                request.onerror = () => reject(request.error);
+            })""" % base64.b64encode(old_file).decode(), await_promise=True)
+            for _ in range(2):
+                page.open()
+                page.to_menu()
+                check(page.download("download-results", r"Obrob\.txt") == old_file,
+                      "the earlier build's Obrob.txt was not taken over whole, once")
     except (Failure, cdp.CdpError) as failure:
         print("browser: FAILED in \"%s\": %s" % (steps[-1] if steps else "the start", failure), flush=True)
         return 1
