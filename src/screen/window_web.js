@@ -232,6 +232,16 @@ var LibraryObrobkaPage = {
     // The stored file, its pieces joined, with its stamp: {bytes, stamp};
     // bytes null when there is no file.
     readResults: function() {
+      try {
+        return obrobkaPage.readResultsNow();
+      } catch (error) {
+        // A database the browser has closed (a newer page of the site took
+        // it over) refuses new transactions.
+        return Promise.reject(error);
+      }
+    },
+
+    readResultsNow: function() {
       var transaction = obrobkaPage.results.db.transaction(['pieces', 'meta']);
       var pieces = obrobkaPage.settle(transaction.objectStore('pieces').getAll());
       var stamp = obrobkaPage.settle(transaction.objectStore('meta').get('stamp'));
@@ -254,6 +264,14 @@ var LibraryObrobkaPage = {
     // Stores a change in one readwrite transaction: change(pieces) adds a
     // piece or clears them. Resolves when the storage holds it.
     storeResults: function(change) {
+      try {
+        return obrobkaPage.storeResultsNow(change);
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+
+    storeResultsNow: function(change) {
       var results = obrobkaPage.results;
       var transaction = results.db.transaction(['pieces', 'meta'], 'readwrite');
       var meta = transaction.objectStore('meta');

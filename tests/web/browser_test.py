@@ -448,20 +448,29 @@ def run(web_dir, goldens, desktop):
 
             # A put that throws, and a transaction that the browser aborts
             # (as a full quota does at the commit).
-            for how, refusal in (("a put refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),
+            for how, refusal in (("a piece refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),
                                  ("a transaction aborted", "const request = window.storedAdd.apply(this, arguments);"
                                                            " const t = this.transaction;"
-                                                           " queueMicrotask(() => t.abort()); return request;")):
+                                                           " queueMicrotask(() => t.abort()); return request;"),
+                                 # A newer build of the page took the database
+                                 # over: every transaction throws, also the
+                                 # readings before each key, which must still
+                                 # reach the program.
+                                 ("the database closed", None)):
                 step("a storage that refuses the report (%s): the failure shown, the file as it was" % how)
-                session.evaluate("""(() => {
-                    window.refusals = 0;
-                    window.storedAdd = window.storedAdd || IDBObjectStore.prototype.add;
-                    IDBObjectStore.prototype.add = function(piece) {
-                        if (this.name !== 'pieces') return window.storedAdd.apply(this, arguments);
-                        window.refusals++;
-                        %s
-                    };
-                })()""" % refusal)
+                if refusal is None:
+                    session.evaluate("window.refusals = 1; obrobkaPage.results.db.close();"
+                                     " obrobkaPage.results.stamp = null;")
+                else:
+                    session.evaluate("""(() => {
+                        window.refusals = 0;
+                        window.storedAdd = window.storedAdd || IDBObjectStore.prototype.add;
+                        IDBObjectStore.prototype.add = function(piece) {
+                            if (this.name !== 'pieces') return window.storedAdd.apply(this, arguments);
+                            window.refusals++;
+                            %s
+                        };
+                    })()""" % refusal)
                 size = page.results_file_size()
                 session.key("p")
                 session.type(PASTED_TEXT)
@@ -477,7 +486,8 @@ def run(web_dir, goldens, desktop):
                 page.wait_for_screen("results_screen.png")
                 session.key("Escape")
                 page.wait_for_screen("main_menu.png")
-                session.evaluate("IDBObjectStore.prototype.add = window.storedAdd")
+                if refusal is not None:
+                    session.evaluate("IDBObjectStore.prototype.add = window.storedAdd")
                 page.open()
                 page.to_menu()
                 check(page.download("download-results", r"Obrob\.txt") == pasted, "the stored file changed")
