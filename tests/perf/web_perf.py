@@ -3,9 +3,9 @@
     web_perf.py WEB_DIR
 
 The floor (web_floor.html) is a bare page whose script puts a whole frame on
-the same 640x480 canvas at load and after every key; opened with ?blink it
+the same 640x480 canvas at load and after every key; from the key p on it
 also blinks one 8x16 cursor cell every 267 ms, putting that cell alone on the
-canvas, as the program's text cursor does. The page and the floor lie in one
+canvas, as the program's text cursor does at its prompts. The page and the floor lie in one
 folder of the site, served by the test host of the page's tests
 (tests/web/host_server.py) twice: on the loopback as it is, and as a real
 host serves (60 ms before each response, gzip, 1 MB/s shared by every
@@ -199,8 +199,8 @@ class Run:
         self.session.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH)
         self.session.call("Performance.enable", timeDomain="timeTicks")
 
-    def url(self, query=""):
-        return self.server.url + self.kind + "/" + query
+    def url(self):
+        return self.server.url + self.kind + "/"
 
     def notes(self, what):
         return self.session.evaluate("window.perfNotes.%s" % what)
@@ -322,12 +322,8 @@ class Run:
         figures["processes"] = len(browser_tree(self.browser.process.pid))
 
         # A text prompt: the page's count prompt, the floor's blinking cell.
-        if self.kind == "page":
-            at = self.key("p")
-            self.wait_for_draw(at)
-        else:
-            self.session.navigate(self.url("?blink"))
-            self.wait_for_draw(0, timeout=30)
+        at = self.key("p")
+        self.wait_for_draw(at)
         self.idle(figures, "prompt")
 
         if self.kind == "page" and WITH_PASS:
