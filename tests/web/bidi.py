@@ -173,10 +173,16 @@ class Firefox:
                     f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
             binary = binary or os.environ.get("FIREFOX") or shutil.which("firefox-esr") or "firefox-esr"
             # Port 0: the browser takes a free one and writes it in the
-            # profile.
+            # profile. Its home is the profile's too: nothing of it lands in
+            # the user's, and it starts where the user's home cannot be
+            # written.
+            home = os.path.join(self.profile, "home")
+            os.mkdir(home)
+            env = dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1", HOME=home, XDG_CACHE_HOME=os.path.join(home, "cache"),
+                       XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
             self.process = start_group(
                 [binary, "--headless", "--no-remote", "--remote-debugging-port=0", "--profile", self.profile,
-                 "about:blank"], env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
+                 "about:blank"], env=env)
             port = self._port(start_timeout)
             # (No Origin header: firefox refuses a connection from a page.)
             self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % port, timeout=60,

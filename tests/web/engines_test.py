@@ -18,6 +18,7 @@ import base64
 import json
 import os
 import re
+import signal
 import sys
 import time
 import urllib.request
@@ -407,4 +408,7 @@ def run(web_dir, goldens, desktop, engine):
 if __name__ == "__main__":
     if len(sys.argv) != 5:
         sys.exit(__doc__)
+    # Ended from outside (a make stopped, a test's time-out): the browsers
+    # are closed on the way out, as at a failure.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     sys.exit(run(*sys.argv[1:]))
