@@ -40,6 +40,8 @@ import sys
 import tempfile
 import time
 
+import websocket
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import cdp  # noqa: E402
 import host_server  # noqa: E402
@@ -81,7 +83,24 @@ WATCH = r"""(() => {
     return result;
   };
   window.addEventListener('keydown', (event) => perf.keys.push(event.timeStamp), true);
+  // When the WebAssembly is ready to run.
+  for (const name of ['instantiateStreaming', 'instantiate']) {
+    const start = WebAssembly[name];
+    WebAssembly[name] = function() {
+      const made = start.apply(this, arguments);
+      made.then(() => { perf.instantiated = perf.instantiated || performance.now(); }, () => {});
+      return made;
+    };
+  }
 })();"""
+
+# The page's start: when its script and its WebAssembly were in (the later
+# of the two), and when the WebAssembly was ready to run.
+START = r"""(() => {
+  const ends = performance.getEntriesByType('resource')
+    .filter((e) => /\/obrobka\.(js|wasm)$/.test(e.name)).map((e) => e.responseEnd);
+  return [ends.length === 2 ? Math.max(...ends) : null, window.perfNotes.instantiated || null];
+})()"""
 
 # The results screen's cyan and the copy notice's grey at 320,300.
 RESULTS_PROBE = 0x00AAAA
@@ -89,6 +108,8 @@ NOTICE_PROBE = 0xAAAAAA
 
 # Letters pasted at the menu: refused there, typed nowhere, one beep.
 BEEP_PASTE = "beep"
+# The page's sound output made (at the beep) and asleep.
+SUSPENDED = "obrobkaPage.audio !== null && obrobkaPage.audio.state === 'suspended'"
 
 
 def pass_text():
@@ -271,29 +292,33 @@ class Run:
         figures["cpu_%s_pct" % where] = ticks / TICKS / wall * 100
         figures["task_%s_pct" % where] = task / (wall * 1000) * 100
 
-    def first_picture(self, timeout):
-        """Opens the page; the time of its first picture, or None when none
-        came within the timeout."""
+    def first_picture(self, timeout, figures, prefix=""):
+        """Opens the page; notes the time of its first picture (none when
+        none came within the timeout) and of the page's start."""
         self.session.navigate(self.url())
         try:
-            return self.wait_for_draw(0, timeout=timeout)
+            figures[prefix + "first_picture_ms"] = self.wait_for_draw(0, timeout=timeout)
         except cdp.CdpError:
-            return None
+            return False
+        if self.kind == "page":
+            files_in, instantiated = self.session.evaluate(START)
+            if files_in is not None:
+                figures[prefix + "files_in_ms"] = files_in
+            if instantiated is not None:
+                figures[prefix + "instantiated_ms"] = instantiated
+        return True
 
     def stored_bytes(self):
         """The size of the results file in the browser's storage."""
         return self.session.evaluate("obrobkaPage.storedResults().then((b) => b ? b.length : 0)",
                                      await_promise=True)
 
-    def measure(self):
+    def measure(self, figures):
         """On the loopback: the first picture, the first key and the rest,
         the idle CPU at the menu after a beep and at a prompt, the largest
-        pass and its copies."""
-        figures = {}
-        first = self.first_picture(timeout=30)
-        if first is None:
+        pass and its copies, each noted in figures as it is measured."""
+        if not self.first_picture(30, figures):
             raise cdp.CdpError("no first picture from the loopback's %s" % self.kind)
-        figures["first_picture_ms"] = first
         time.sleep(READ_S)
         # The page: the welcome, then the menu at the first key.
         at = self.key(" ")
@@ -313,12 +338,11 @@ class Run:
         # played, the page's output should sleep.
         self.paste(BEEP_PASTE)
         if self.kind == "page":
-            figures["sound_suspended"] = int(self.wait_until(
-                "obrobkaPage.audio !== null && obrobkaPage.audio.state === 'suspended'", timeout=5))
+            figures["sound_suspended"] = int(self.wait_until(SUSPENDED, timeout=5))
         time.sleep(AFTER_SOUND_S)
         self.idle(figures, "menu")
         if self.kind == "page":
-            figures["sound_suspended"] &= int(self.session.evaluate("obrobkaPage.audio.state === 'suspended'"))
+            figures["sound_suspended"] &= int(self.session.evaluate(SUSPENDED))
         figures["processes"] = len(browser_tree(self.browser.process.pid))
 
         # A text prompt: the page's count prompt, the floor's blinking cell.
@@ -328,7 +352,6 @@ class Run:
 
         if self.kind == "page" and WITH_PASS:
             self.largest_pass(figures)
-        return figures
 
     def largest_pass(self, figures):
         """The pass of 32767 pairs pasted at the count prompt and copied onto
@@ -366,18 +389,16 @@ class Run:
 def on_real_host(server, kind):
     """A fresh browser opens the real host's copy: the first picture (None
     when none came) and the bytes that came over the wire for it."""
+    figures = {}
     with cdp.Browser() as browser:
-        run = Run(browser, server, kind)
         served = len(server.served)
-        first = run.first_picture(timeout=20)
-        # What the page asks for after its first picture (its theory) comes.
+        Run(browser, server, kind).first_picture(20, figures, "host_")
+        # Anything the page asks for after its first picture comes too.
         time.sleep(0.5)
         got = [(path, size) for path, status, _, size in server.served[served:] if status == 200]
     print("web perf: %s from the real host: %s" % (kind, ", ".join("%s %d B" % item for item in got)),
           file=sys.stderr, flush=True)
-    figures = {"wire_b": sum(size for _, size in got)}
-    if first is not None:
-        figures["host_first_picture_ms"] = first
+    figures["wire_b"] = sum(size for _, size in got)
     return figures
 
 
@@ -408,7 +429,11 @@ def fmt(v, unit):
 # at most x times the page's other figure.
 ROWS = [
     ("navigation to first picture, real host (60 ms, gzip, 1 MB/s)", "host_first_picture_ms", "ms", ("plus", 200)),
+    ("  the page's start, real host: obrobka.js and obrobka.wasm in", "host_files_in_ms", "ms", None),
+    ("  the page's start, real host: the WebAssembly ready to run", "host_instantiated_ms", "ms", None),
     ("navigation to first picture, loopback", "first_picture_ms", "ms", ("plus", 40)),
+    ("  the page's start, loopback: obrobka.js and obrobka.wasm in", "files_in_ms", "ms", None),
+    ("  the page's start, loopback: the WebAssembly ready to run", "instantiated_ms", "ms", None),
     ("download, gzipped (on the wire from the real host)", "wire_b", "KiB", ("at most", 300 * 1024)),
     ("whole browser's idle CPU, menu after a beep", "cpu_menu_pct", "%", ("plus", 0.1)),
     ("whole browser's idle CPU, count prompt (floor: blinking cell)", "cpu_prompt_pct", "%", ("plus", 0.2)),
@@ -462,15 +487,22 @@ def main(web_dir):
     load_start = " ".join(open("/proc/loadavg").read().split()[:3])
     runs = {"floor": [], "page": []}
     kinds_seen = {}
+    stopped = []
     try:
         with host_server.Server(site.root, prefix=PREFIX) as loopback, \
                 host_server.Server(site.root, prefix=PREFIX, **REAL_HOST) as real:
             for i in range(RUNS):
                 for kind in ("floor", "page"):
-                    figures = on_real_host(real, kind)
-                    with cdp.Browser() as browser:
-                        figures.update(Run(browser, loopback, kind).measure())
-                        kinds_seen[kind] = process_kinds(browser.process.pid)
+                    figures = {}
+                    try:
+                        figures.update(on_real_host(real, kind))
+                        with cdp.Browser() as browser:
+                            Run(browser, loopback, kind).measure(figures)
+                            kinds_seen[kind] = process_kinds(browser.process.pid)
+                    except (cdp.CdpError, OSError, websocket.WebSocketException) as error:
+                        # What was measured counts; the rest of the run is lost.
+                        stopped.append("%s run %d: %s" % (kind, i + 1, error))
+                        print("web perf: %s" % stopped[-1], file=sys.stderr, flush=True)
                     runs[kind].append(figures)
                     print("web perf: %s run %d: %s" % (kind, i + 1,
                           " ".join("%s=%.2f" % item for item in sorted(figures.items()))), file=sys.stderr, flush=True)
@@ -503,7 +535,9 @@ def main(web_dir):
     print("The idle CPU counts %s's processes (%s for the page at the end of its last run); one tick of "
           "/proc's clock is %.2f points over an idle measurement." %
           ("chromium", ", ".join(kinds_seen.get("page", [])), 100 / TICKS / IDLE_S))
-    return 0
+    for what in stopped:
+        print("Stopped: " + what)
+    return 1 if stopped else 0
 
 
 def chromium_version():
