@@ -386,9 +386,13 @@ def run(web_dir, goldens, desktop, engine):
         page.tab.key("Escape")
         page.wait_for_screen("main_menu.png")
 
-        step("every path the page asked its host for is in its own folder")
+        step("every path the page asked its host for is in its own folder; its script and WebAssembly came gzipped")
         outside = [path for path in server.asked + refusing.asked if not path.startswith(server.prefix)]
         check(server.asked and not outside, "paths outside the page's folder: %s" % sorted(set(outside)))
+        for name in ("obrobka.js", "obrobka.wasm"):
+            encodings = {encoding for path, status, encoding, _ in server.served
+                         if path == server.prefix + name and status == 200}
+            check(encodings == {"gzip"}, "%s came with the encodings %s" % (name, encodings))
     except (Failure,) + DRIVER_ERRORS as failure:
         print("%s: FAILED in \"%s\": %s" % (engine, steps[-1] if steps else "the start", failure), flush=True)
         return 1
