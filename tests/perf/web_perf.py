@@ -320,6 +320,7 @@ class Run:
         if not self.first_picture(30, figures):
             raise cdp.CdpError("no first picture from the loopback's %s" % self.kind)
         time.sleep(READ_S)
+        figures["scale"] = self.session.evaluate("document.getElementById('screen').getBoundingClientRect().width / 640")
         # The page: the welcome, then the menu at the first key.
         at = self.key(" ")
         figures["first_key_ms"] = self.wait_for_draw(at) - at
@@ -529,6 +530,9 @@ def main(web_dir):
     first_pictures = sum(1 for f in runs["page"] if "host_first_picture_ms" in f)
     print("The page's first picture from the real host came in %d of %d fresh loads; the floor's in %d of %d."
           % (first_pictures, RUNS, sum(1 for f in runs["floor"] if "host_first_picture_ms" in f), RUNS))
+    print("The canvas was shown at %s× in the page and at %s× in the floor." %
+          tuple("/".join("%g" % v for v in sorted({f["scale"] for f in runs[kind] if "scale" in f})) or "-"
+                for kind in ("page", "floor")))
     suspended = sum(f.get("sound_suspended", 0) for f in runs["page"])
     print("The page's sound output was suspended after the beep, throughout its idle measurement, in %d of %d runs."
           % (suspended, RUNS))
