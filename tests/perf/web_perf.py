@@ -4,12 +4,12 @@
 
 The floor (web_floor.html) is a bare page whose script puts a whole frame on
 the same 640x480 canvas at load and after every key; from the key p on it
-also blinks one 8x16 cursor cell every 267 ms, putting that cell alone on the
-canvas, as the program's text cursor does at its prompts. The page and the floor lie in one
-folder of the site, served by the test host of the page's tests
-(tests/web/host_server.py) twice: on the loopback as it is, and as a real
-host serves (60 ms before each response, gzip, 1 MB/s shared by every
-connection).
+also blinks one 8x16 cursor cell every 267 ms, putting that cell alone on
+the canvas, as the program's text cursor does at its prompts. The page and
+the floor lie in one folder of the site, served by the test host of the
+page's tests (tests/web/host_server.py) twice: on the loopback as it is, and
+as a real host serves (60 ms before each response, gzip, 1 MB/s shared by
+every connection).
 
 Page and floor run in turns, PERF_RUNS times each (default 5); each run
 starts two browsers of their own, each with a fresh profile and the cache
@@ -60,9 +60,10 @@ PREFIX = "/courses/statistics/"
 # let the page settle before an idle measurement.
 READ_S = 1.0
 SETTLE_S = 1.0
-# After a sound, the browser's own tab shows it as audible for about 2 s
-# more and then fades that out, which costs the browser (not the page) about
-# a second of compositing; an idle measurement after a beep starts after it.
+# About 2 s after a sound has ended, as its tab falls silent, the browser
+# itself (its main thread, its own compositing, the GPU process) works for
+# about a second, whatever the page does; an idle measurement after a beep
+# starts after that.
 AFTER_SOUND_S = 4.0
 TICKS = os.sysconf("SC_CLK_TCK")
 
