@@ -21,6 +21,7 @@ import re
 import signal
 import sys
 import time
+import traceback
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -395,6 +396,7 @@ def run(web_dir, goldens, desktop, engine):
             check(encodings == {"gzip"}, "%s came with the encodings %s" % (name, encodings))
     except (Failure,) + DRIVER_ERRORS as failure:
         print("%s: FAILED in \"%s\": %s" % (engine, steps[-1] if steps else "the start", failure), flush=True)
+        traceback.print_exc()
         return 1
     finally:
         for browser in browsers:

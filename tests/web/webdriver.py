@@ -184,6 +184,21 @@ class WebKit:
         if self.current != handle:
             self.call("POST", "/window", {"handle": handle})
             self.current = handle
+            self.focus()
+
+    def focus(self):
+        """Gives the current window the keyboard's focus. With no window
+        manager on the display, a window switched to stays without it, and
+        WebKitWebDriver then now and then fails its keys ("unknown error");
+        a window unmapped and mapped again gets it."""
+        deadline = time.monotonic() + 10
+        while not self.call("POST", "/execute/sync", {"script": "return document.hasFocus();", "args": []}):
+            if time.monotonic() > deadline:
+                raise WebDriverError("the window switched to does not get the keyboard's focus")
+            rect = self.call("GET", "/window/rect")
+            self.call("POST", "/window/minimize", {})
+            self.call("POST", "/window/rect", {key: rect[key] for key in ("x", "y", "width", "height")})
+            time.sleep(0.1)
 
 
 class Tab(Input):
