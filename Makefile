@@ -112,8 +112,9 @@ web:
 	@echo "The page is in $(BUILD)/web/ (make serve shows it)"
 
 # The page's tests: the core's statistics, report and number-reading tests
-# compiled to WebAssembly and run under node, and the page in headless
-# chromium beside the desktop program.
+# compiled to WebAssembly and run under node, and the page in chromium,
+# firefox-esr and WebKit beside the desktop program, served as a real host
+# serves it.
 web-test: test-build
 	@scripts/deps.sh test
 	@$(call web_configure,-DOBROBKA_TESTS=ON)

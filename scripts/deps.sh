@@ -13,7 +13,10 @@
 #          compiler, desktop-file-utils, man-db, and chromium with
 #          python3-websocket to drive it and its setuid sandbox (a normal
 #          user's chromium needs it where user namespaces are not to be had,
-#          as in a chroot or a container)
+#          as in a chroot or a container); the page's other engines:
+#          firefox-esr (driven over WebDriver BiDi, with the same
+#          python3-websocket) and webkit2gtk-driver (WebKitWebDriver, with
+#          WebKitGTK's MiniBrowser from the library it depends on, under Xvfb)
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
@@ -30,7 +33,7 @@ set -euo pipefail
 declare -A needs=(
   [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
   [test]="build web libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
-          locales desktop-file-utils man-db chromium chromium-sandbox python3-websocket"
+          locales desktop-file-utils man-db chromium chromium-sandbox python3-websocket firefox-esr webkit2gtk-driver"
   [fuzz]="test clang libclang-rt-dev"
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"

@@ -35,12 +35,11 @@ target_link_options(obrobka PRIVATE
   -O2
   -sENVIRONMENT=web
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['obrobka_web_await_key','obrobka_web_yield','obrobka_web_halt']"
+  "-sASYNCIFY_IMPORTS=['obrobka_web_ready','obrobka_web_await_key','obrobka_web_yield','obrobka_web_halt']"
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   ${OBROBKA_WEB_STACK}
   -sEXIT_RUNTIME=0
-  -lidbfs.js
   --js-library ${WEB_HOST_JS})
 
 # The page and the files the program reads.

@@ -57,3 +57,18 @@ add_test(NAME web.browser
          COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${OBROBKA_WEB_DIR}
                  ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
 set_tests_properties(web.browser PROPERTIES TIMEOUT 300)
+
+# One scenario in each engine, the page served as a real host serves it (a
+# latency, gzip, a limited rate; tests/web/host_server.py): fresh loads,
+# returning visits, two tabs, a delete, a storage refused. Firefox over
+# WebDriver BiDi, WebKit's MiniBrowser through WebKitWebDriver under an Xvfb
+# of its own, chromium through the DevTools protocol.
+foreach(entry "firefox:web.firefox" "webkit:web.webkit" "chromium:web.engines.chromium")
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 engine)
+  list(GET parts 1 name)
+  add_test(NAME ${name}
+           COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/engines_test.py ${OBROBKA_WEB_DIR}
+                   ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka ${engine})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endforeach()

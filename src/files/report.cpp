@@ -162,10 +162,26 @@ bool append_to_results_file(const std::string& bytes) {
     return false;
 }
 
+namespace {
+
+// Makes the current directory's entries durable: a removal lasts only once
+// the directory is synced. A file system that cannot sync a directory
+// (EINVAL) has nothing more to do.
+bool sync_directory() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
 bool delete_results_file() {
     const std::string name = resolve_name(results_file_name);
     // unlink, not remove: an empty directory of that name is not the file.
-    return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
+    return sync_directory();
 }
 
 }  // namespace obrobka

@@ -18,9 +18,10 @@ namespace obrobka {
 // never removed. False on any failure.
 bool append_to_results_file(const std::string& bytes);
 
-// Removes the results file (found as for appending). True when it is gone:
-// removed, or there was none; false when it stands still (a directory of
-// that name, a file that cannot be removed).
+// Removes the results file (found as for appending) and syncs the directory,
+// so that the removal lasts. True when it is gone: removed, or there was
+// none; false when it stands still (a directory of that name, a file that
+// cannot be removed) or the directory cannot be synced.
 bool delete_results_file();
 
 }  // namespace obrobka

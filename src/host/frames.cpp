@@ -36,10 +36,13 @@ Frames::Frame Frames::next(bool same_surface, bool cursor_on) {
         if (!render_console_cursor(shown_, cursor_on)) return {};
         shown_cursor_on_ = cursor_on;
         const int row = console().cursor_y;
+        const int column = console().cursor_x;
         return {.change = Change::blink,
                 .picture = &shown_,
                 .first_row = (row - 1) * cell_height,
-                .end_row = row * cell_height};
+                .end_row = row * cell_height,
+                .first_column = (column - 1) * cell_width,
+                .end_column = column * cell_width};
     }
     if (canvas().open) {
         render_canvas(next_);
@@ -49,13 +52,25 @@ Frames::Frame Frames::next(bool same_surface, bool cursor_on) {
     next_cursor_on_ = cursor_on;
     const bool same_frame =
         same_surface && next_.height == shown_.height && next_.pixels.size() == shown_.pixels.size();
-    if (!same_frame) return {.change = Change::whole, .picture = &next_, .first_row = 0, .end_row = next_.height};
+    if (!same_frame) {
+        return {.change = Change::whole,
+                .picture = &next_,
+                .first_row = 0,
+                .end_row = next_.height,
+                .first_column = 0,
+                .end_column = next_.width};
+    }
     const auto [first, end] = changed_rows(next_, shown_);
     if (first == end) {
         remember_console(cursor_on);
         return {};
     }
-    return {.change = Change::rows, .picture = &next_, .first_row = first, .end_row = end};
+    return {.change = Change::rows,
+            .picture = &next_,
+            .first_row = first,
+            .end_row = end,
+            .first_column = 0,
+            .end_column = next_.width};
 }
 
 void Frames::shown(const Frame& frame) {

@@ -44,10 +44,14 @@ public:
     };
     struct Frame {
         Change change = Change::none;
-        // Picture rows first_row to end_row - 1 of `picture` are to be drawn.
+        // Picture rows first_row to end_row - 1 of `picture` are to be drawn;
+        // within them, a blink changes columns first_column to end_column - 1
+        // alone (the cursor cell), any other change whole rows.
         const Picture* picture = nullptr;
         int first_row = 0;
         int end_row = 0;
+        int first_column = 0;
+        int end_column = 0;
     };
 
     // The frame for the screen as it is now, with the cursor in phase

@@ -41,6 +41,8 @@ TEST_F(FramesTest, AChangedScreenSendsOnlyItsChangedRows) {
     EXPECT_GE(frame.first_row, 32);
     EXPECT_LT(frame.first_row, frame.end_row);
     EXPECT_LE(frame.end_row, 48);
+    EXPECT_EQ(frame.first_column, 0);
+    EXPECT_EQ(frame.end_column, 640);
     Picture expected;
     render_console(expected, true);
     EXPECT_EQ(frames.on_screen(), expected);
@@ -53,6 +55,9 @@ TEST_F(FramesTest, ABlinkRedrawsTheCursorCellAlone) {
     ASSERT_EQ(off.change, Change::blink);
     EXPECT_EQ(off.first_row, 48);
     EXPECT_EQ(off.end_row, 64);
+    // Column 10's eight pixels, 72 to 79.
+    EXPECT_EQ(off.first_column, 72);
+    EXPECT_EQ(off.end_column, 80);
     EXPECT_EQ(off.picture, &frames.on_screen());
     EXPECT_EQ(show(true, false).change, Change::none);
     EXPECT_EQ(show(true, true).change, Change::blink);

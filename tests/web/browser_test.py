@@ -256,7 +256,9 @@ class Page:
             wrap(window, 'setInterval', (a) => ['setInterval', Number(a[1]) || 0]);
             wrap(window, 'requestAnimationFrame', () => ['requestAnimationFrame', 0]);
             wrap(MessagePort.prototype, 'postMessage', () => ['postMessage', 0]);
-            wrap(CanvasRenderingContext2D.prototype, 'putImageData', (a) => ['draw', a[0].height]);
+            // A draw: its rows and, when it puts part of them, its columns.
+            wrap(CanvasRenderingContext2D.prototype, 'putImageData',
+                 (a) => ['draw', a.length > 3 ? a[6] : a[0].height, a.length > 3 ? a[5] : a[0].width]);
         })()""")
 
     def idle_notes(self, seconds):
@@ -317,6 +319,7 @@ def run(web_dir, goldens, desktop):
             seen, suspended = page.idle_notes(1.5)
             check(suspended, "the program is not suspended in its key wait")
             check(seen == [], "the page worked while it waited for a key: %s" % seen[:10])
+            check(session.evaluate("obrobkaPage.audio === null"), "the sound output was made before any beep")
 
             step("the keys the program takes do nothing in the browser; the canvas at the largest whole scale")
             # Seen after the page's own handler: whether the browser may
@@ -363,12 +366,12 @@ def run(web_dir, goldens, desktop):
             # each blink draws the cursor's rows alone.
             seen, suspended = page.idle_notes(1.6)
             check(suspended, "the program is not suspended in the theory's key wait")
-            timers = [delay for kind, delay in seen if kind == "setTimeout"]
-            check(all(kind in ("setTimeout", "draw") for kind, _ in seen), "the theory's wait did more: %s" % seen)
+            timers = [note[1] for note in seen if note[0] == "setTimeout"]
+            check(all(note[0] in ("setTimeout", "draw") for note in seen), "the theory's wait did more: %s" % seen)
             check(0 < len(timers) <= 8 and all(1 <= delay <= 268 for delay in timers),
                   "the theory's wait set other timers than the cursor's blink: %s" % timers)
-            check(all(rows <= 24 for kind, rows in seen if kind == "draw"),
-                  "a blink drew more than the cursor's rows: %s" % seen)
+            check(all(note[1] <= 24 and note[2] <= 8 for note in seen if note[0] == "draw"),
+                  "a blink drew more than the cursor's cell: %s" % seen)
             first = page.canvas()
             session.key(" ")
             second = page.wait_for_change(first, "a key did not turn the theory's page")
@@ -431,6 +434,8 @@ def run(web_dir, goldens, desktop):
                 page.wait_until("window.beeps > %d" % beeps, "the beep of the refused paste at " + screen)
                 time.sleep(0.3)
                 check(session.evaluate("window.beeps") == beeps + 1, "more than one beep at " + screen)
+                # Its sound played, the output sleeps until the next beep.
+                page.wait_until("obrobkaPage.audio.state === 'suspended'", "the sound output suspended at " + screen)
                 page.wait_for_screen(screen)
                 leave()
             page.wait_for_screen("main_menu.png")
@@ -443,22 +448,29 @@ def run(web_dir, goldens, desktop):
 
             # A put that throws, and a transaction that the browser aborts
             # (as a full quota does at the commit).
-            for how, refusal in (("a put refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),
-                                 ("a transaction aborted", "const request = window.storedPut.apply(this, arguments);"
+            for how, refusal in (("a piece refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),
+                                 ("a transaction aborted", "const request = window.storedAdd.apply(this, arguments);"
                                                            " const t = this.transaction;"
-                                                           " queueMicrotask(() => t.abort()); return request;")):
+                                                           " queueMicrotask(() => t.abort()); return request;"),
+                                 # A newer build of the page took the database
+                                 # over: every transaction throws, also the
+                                 # readings before each key, which must still
+                                 # reach the program.
+                                 ("the database closed", None)):
                 step("a storage that refuses the report (%s): the failure shown, the file as it was" % how)
-                session.evaluate("""(() => {
-                    window.refusals = 0;
-                    window.storedPut = window.storedPut || IDBObjectStore.prototype.put;
-                    IDBObjectStore.prototype.put = function(entry, path) {
-                        if (!String(path).toLowerCase().endsWith('obrob.txt')) {
-                            return window.storedPut.apply(this, arguments);
-                        }
-                        window.refusals++;
-                        %s
-                    };
-                })()""" % refusal)
+                if refusal is None:
+                    session.evaluate("window.refusals = 1; obrobkaPage.results.db.close();"
+                                     " obrobkaPage.results.stamp = null;")
+                else:
+                    session.evaluate("""(() => {
+                        window.refusals = 0;
+                        window.storedAdd = window.storedAdd || IDBObjectStore.prototype.add;
+                        IDBObjectStore.prototype.add = function(piece) {
+                            if (this.name !== 'pieces') return window.storedAdd.apply(this, arguments);
+                            window.refusals++;
+                            %s
+                        };
+                    })()""" % refusal)
                 size = page.results_file_size()
                 session.key("p")
                 session.type(PASTED_TEXT)
@@ -474,7 +486,8 @@ def run(web_dir, goldens, desktop):
                 page.wait_for_screen("results_screen.png")
                 session.key("Escape")
                 page.wait_for_screen("main_menu.png")
-                session.evaluate("IDBObjectStore.prototype.put = window.storedPut")
+                if refusal is not None:
+                    session.evaluate("IDBObjectStore.prototype.add = window.storedAdd")
                 page.open()
                 page.to_menu()
                 check(page.download("download-results", r"Obrob\.txt") == pasted, "the stored file changed")
@@ -507,6 +520,35 @@ def run(web_dir, goldens, desktop):
             check("WebAssembly" in page.message(), "the page does not say that it needs WebAssembly")
             check(session.evaluate("typeof Module") == "undefined", "the program was loaded all the same")
             session.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+        step("a results file kept by an earlier build of the page (its IDBFS folder) is taken over whole, once")
+        with cdp.Browser() as browser:
+            page = Page(browser, server.url, goldens)
+            session = page.session
+            old_file = report_body(PASTED_PAIRS, PASTED_RESULTS) + b"     Data and time: Thu Dec 31 09:30:00 2026\r\n\r\n"
+            # The earlier build's folder, as emscripten's IDBFS stored it,
+            # made by a page of the same site.
+            session.navigate(server.url + "no-such-page")
+            session.evaluate("""new Promise((resolve, reject) => {
+                const request = indexedDB.open('/obrobka', 21);
+                request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA')
+                    .createIndex('timestamp', 'timestamp', {unique: false});
+                request.onsuccess = () => {
+                    const t = request.result.transaction('FILE_DATA', 'readwrite');
+                    const store = t.objectStore('FILE_DATA');
+                    store.put({timestamp: new Date(), mode: 16877}, '/obrobka');
+                    store.put({timestamp: new Date(), mode: 33188,
+                               contents: Uint8Array.from(atob('%s'), c => c.charCodeAt(0))}, '/obrobka/Obrob.txt');
+                    t.oncomplete = () => { request.result.close(); resolve(true); };
+                    t.onerror = () => reject(t.error);
+                };
+                request.onerror = () => reject(request.error);
+            })""" % base64.b64encode(old_file).decode(), await_promise=True)
+            for _ in range(2):
+                page.open()
+                page.to_menu()
+                check(page.download("download-results", r"Obrob\.txt") == old_file,
+                      "the earlier build's Obrob.txt was not taken over whole, once")
     except (Failure, cdp.CdpError) as failure:
         print("browser: FAILED in \"%s\": %s" % (steps[-1] if steps else "the start", failure), flush=True)
         return 1

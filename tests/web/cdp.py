@@ -5,6 +5,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -35,35 +36,50 @@ class Browser:
         # The sandbox needs an unprivileged user; as root it cannot start.
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
+        # A process group of its own: every process of the browser ends with
+        # it, also when it fails to start.
         self.process = subprocess.Popen([binary] + flags + ["about:blank"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + 30
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise CdpError("chromium did not start")
-            time.sleep(0.05)
-        with open(port_file) as f:
-            self.port = int(f.readline())
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port))
-        page = next(t for t in targets if t["type"] == "page")
-        self.page = Session(page["webSocketDebuggerUrl"])
-        self.page.call("Page.enable")
-        self.page.call("Runtime.enable")
-        self.page.call("Network.enable")
-        self.page.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads,
-                       eventsEnabled=True)
+                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        self.page = None
+        try:
+            port_file = os.path.join(self.profile, "DevToolsActivePort")
+            deadline = time.monotonic() + 30
+            while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+                if self.process.poll() is not None or time.monotonic() > deadline:
+                    raise CdpError("chromium did not start")
+                time.sleep(0.05)
+            with open(port_file) as f:
+                self.port = int(f.readline())
+            targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port))
+            page = next(t for t in targets if t["type"] == "page")
+            self.page = Session(page["webSocketDebuggerUrl"])
+            self.page.call("Page.enable")
+            self.page.call("Runtime.enable")
+            self.page.call("Network.enable")
+            self.page.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads,
+                           eventsEnabled=True)
+        except BaseException:
+            self.close()
+            raise
 
     def close(self):
         try:
-            self.page.close()
+            if self.page is not None:
+                self.page.close()
         finally:
-            self.process.terminate()
+            try:
+                os.killpg(self.process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
             try:
                 self.process.wait(10)
             except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+                pass
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):

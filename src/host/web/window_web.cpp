@@ -25,6 +25,9 @@
 
 // The page's side, in window_web.js.
 extern "C" {
+// Waits until the files the program reads are in its working folder, which
+// becomes the current directory.
+void obrobka_web_ready();
 // Installs the page's handlers; keys reach obrobka_web_key from then on.
 void obrobka_web_start();
 // Awaits the page's next key or paste, whose event handler resumes the
@@ -33,9 +36,9 @@ void obrobka_web_start();
 void obrobka_web_await_key(int timeout_ms);
 // Lets the page handle what it has waiting, and comes back at once.
 void obrobka_web_yield();
-// Puts canvas rows first_row to end_row - 1 of a 640x480 RGBA frame on the
-// canvas.
-void obrobka_web_draw(const std::uint8_t* rgba, int first_row, int end_row);
+// Puts rows first_row to end_row - 1, columns first_column to end_column - 1,
+// of a 640x480 RGBA frame on the canvas.
+void obrobka_web_draw(const std::uint8_t* rgba, int first_row, int end_row, int first_column, int end_column);
 // The sample rate of the page's sound output, 0 when it has none.
 int obrobka_web_sample_rate();
 void obrobka_web_beep(const float* samples, int count, int rate);
@@ -176,17 +179,20 @@ private:
                                  ? RowBand{0, shown_height}
                                  : window_rows(*frame.picture, shown_width, shown_height, frame.first_row,
                                                frame.end_row);
-        draw(band, *frame.picture);
+        // The canvas is as wide as the picture: a blink puts the cursor cell
+        // alone on it.
+        draw(band, frame.first_column, frame.end_column, *frame.picture);
         frames_.shown(frame);
     }
 
-    void draw(RowBand band, const Picture& picture) {
-        if (band.end <= band.first) return;
+    void draw(RowBand band, int first_column, int end_column, const Picture& picture) {
+        if (band.end <= band.first || end_column <= first_column) return;
         scale_picture_band(picture, frame_.data(), shown_width, shown_height, shown_width, band);
         const auto begin = frame_.begin() + static_cast<std::ptrdiff_t>(band.first) * shown_width;
         const auto end = frame_.begin() + static_cast<std::ptrdiff_t>(band.end) * shown_width;
         std::transform(begin, end, begin, canvas_pixel);
-        obrobka_web_draw(reinterpret_cast<const std::uint8_t*>(frame_.data()), band.first, band.end);
+        obrobka_web_draw(reinterpret_cast<const std::uint8_t*>(frame_.data()), band.first, band.end, first_column,
+                         end_column);
     }
 
     bool started_ = false;
@@ -203,6 +209,7 @@ PageHost* page = nullptr;
 }  // namespace
 
 void use_web_page() {
+    obrobka_web_ready();
     static PageHost host;
     page = &host;
     set_host(&host);

@@ -13,14 +13,17 @@
 // every few milliseconds so that Esc stops it; as on the desktop, only line
 // input takes it, and anywhere else it types nothing and beeps once.
 //
-// The working folder is the browser's persistent storage: the report's
-// flush to disk waits until the storage has it, and a storage that refuses
-// it fails the write. The end of the program leaves the page saying so; the
-// next key starts it again.
+// The results file lives in the browser's persistent storage, one file for
+// every tab of the site: the report's flush to disk waits until the storage
+// has it, and a storage that refuses it fails the write; a removal lasts
+// once the folder is synced. The end of the program leaves the page saying
+// so; the next key starts it again.
 
 namespace obrobka {
 
-// Makes the page the host of the screen and keyboard.
+// Waits until the files the program reads are in its working folder (the
+// current directory from then on), then makes the page the host of the
+// screen and keyboard.
 void use_web_page();
 
 }  // namespace obrobka

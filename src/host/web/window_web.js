@@ -1,81 +1,87 @@
 // The page's side of the browser host (window_web.cpp): the key wait's
-// sleep, the canvas, the keys and the paste, the beep, the working folder in
+// sleep, the canvas, the keys and the paste, the beep, the results file in
 // the browser's storage, and the controls below the picture.
+//
+// Start-up. As the script loads, the page asks for the files the program
+// reads (theory.txt, Welcome.bmp) and opens the results file's storage, both
+// beside the WebAssembly's own download and compilation. Nothing touches
+// the file system or the program's memory before the program runs: its
+// first step (obrobka_web_ready) waits for the two files and puts them in
+// its working folder. The storage is not waited for there, so the welcome
+// picture comes at once; the first key the program is given waits until
+// the storage has answered, so no file operation runs before it has.
+//
+// The results file. The browser's storage, not a tab's memory, holds it:
+// an IndexedDB database of the pieces that the copies appended, in the
+// order they were stored (readwrite transactions on one store follow one
+// another across every tab of the site, and each commits whole or not at
+// all). The program works on a copy of it in its working folder (MEMFS).
+// Its durable-write step, fsync, is the page's: a file's sync stores what
+// the program appended since the copy was made as one more piece, a sync of
+// the folder after a removal clears the pieces. A stamp that changes at
+// every store, kept in localStorage where every tab reads it at once, tells
+// a tab that another has changed the file; before the program is given its
+// next key the copy is read anew. See docs/web.md.
 
 var LibraryObrobkaPage = {
-  $obrobkaPage__deps: ['$FS', '$IDBFS'],
+  $obrobkaPage__deps: ['$FS', '$MEMFS'],
   $obrobkaPage__postset: 'obrobkaPage.boot();',
   $obrobkaPage: {
     folder: '/obrobka',
     files: ['theory.txt', 'Welcome.bmp'],
+    fetched: null,
     wake: null,
+    waitingForKey: false,
     timer: 0,
     ended: false,
     context: null,
     audio: null,
+    sounding: 0,
     channel: null,
+    pictured: false,
 
-    // As the script loads, beside the program's own download and
-    // compilation: the working folder from the browser's storage, and the
-    // files the program reads from the page's own folder, put in it (a file
-    // that does not come is missing for the program, which says so as on the
-    // desktop). The program starts when both are done.
+    // The results file's storage.
+    results: {
+      // The open database; null when the browser refuses the page its
+      // storage (then no copy is kept).
+      db: null,
+      // Settles when the storage has answered; its value: the stored file
+      // as read then.
+      opened: null,
+      // The stored file read but not yet put in the working folder.
+      unplaced: undefined,
+      // The stamp of the stored file that the working folder's copy holds
+      // ('' for a file never stored); null when the copy may differ from
+      // what is stored.
+      stamp: null,
+      // How many bytes of the working folder's copy are stored.
+      stored: 0,
+      refused: false,
+    },
+
     boot: function() {
-      obrobkaPage.mendStorage();
-      var folder = obrobkaPage.folder;
-      var fetched = obrobkaPage.files.map(function(name) {
+      obrobkaPage.fetched = obrobkaPage.files.map(function(name) {
         return fetch(name).then(function(response) {
           if (!response.ok) throw new Error(name);
           return response.arrayBuffer();
-        }).catch(function() { return null; });
+        }).then(function(bytes) { return new Uint8Array(bytes); }, function() { return null; });
       });
-      FS.mkdir(folder);
-      FS.mount(IDBFS, {}, folder);
-      FS.chdir(folder);
-      addRunDependency('obrobka-files');
-      FS.syncfs(true, function(error) {
-        if (error) obrobkaPage.say('This browser keeps no files for the page: reports cannot be copied.');
-        Promise.all(fetched).then(function(contents) {
-          contents.forEach(function(bytes, i) {
-            if (bytes) FS.writeFile(folder + '/' + obrobkaPage.files[i], new Uint8Array(bytes));
-          });
-          removeRunDependency('obrobka-files');
-        });
-      });
-    },
-
-    // A sync of the folder ends with the storage's own outcome: a request
-    // that fails, or a transaction the browser aborts (a full quota at the
-    // commit), fails the sync, instead of passing as done or never ending.
-    mendStorage: function() {
-      var reconcile = IDBFS.reconcile;
-      IDBFS.reconcile = function(src, dst, callback) {
-        var finished = false;
-        var finish = function(error) {
-          if (finished) return;
-          finished = true;
-          callback(error);
-        };
-        var remote = src.type === 'remote' ? src : dst;
-        var db = remote.db;
-        remote.db = {
-          transaction: function(stores, mode) {
-            var transaction = db.transaction(stores, mode);
-            transaction.addEventListener('error', function(event) {
-              finish(event.target.error || new Error('the storage refused a file'));
-            });
-            transaction.addEventListener('abort', function() {
-              finish(transaction.error || new Error('the storage gave up the files'));
-            });
-            return transaction;
-          },
-        };
-        try {
-          reconcile(src, dst, finish);
-        } finally {
-          remote.db = db;
+      obrobkaPage.results.opened = obrobkaPage.openResults().then(function(db) {
+        obrobkaPage.results.db = db;
+        if (!db) {
+          obrobkaPage.refuseResults();
+          return null;
         }
-      };
+        return obrobkaPage.readResults();
+      }).then(function(read) {
+        obrobkaPage.results.unplaced = read;
+        return read;
+      }, function() {
+        obrobkaPage.results.db = null;
+        obrobkaPage.refuseResults();
+        obrobkaPage.results.unplaced = null;
+        return null;
+      });
     },
 
     say: function(text) {
@@ -83,13 +89,323 @@ var LibraryObrobkaPage = {
       if (line) line.textContent = text;
     },
 
-    // Wakes the program from its key wait (or its yield during a paste).
+    // ---- The results file in the browser's storage ------------------------
+
+    stampKey: 'obrobka-results-stamp',
+
+    refuseResults: function() {
+      if (obrobkaPage.results.refused) return;
+      obrobkaPage.results.refused = true;
+      document.body.classList.add('no-storage');
+      obrobkaPage.say('This browser keeps no files for this page, so reports cannot be kept in this browser: ' +
+                      'a copy of the results will fail. Allow the site to store data, or use the desktop program.');
+    },
+
+    // A request's outcome as a promise.
+    settle: function(request) {
+      return new Promise(function(resolve, reject) {
+        request.onsuccess = function() { resolve(request.result); };
+        request.onerror = function() { reject(request.error || new Error('the storage refused')); };
+      });
+    },
+
+    // A transaction's end: its commit, or the reason it did not commit.
+    ending: function(transaction) {
+      return new Promise(function(resolve, reject) {
+        transaction.oncomplete = function() { resolve(); };
+        transaction.onerror = function() { reject(transaction.error || new Error('the storage refused')); };
+        transaction.onabort = function() { reject(transaction.error || new Error('the storage gave up')); };
+      });
+    },
+
+    // The database, or null when the browser refuses it.
+    openResults: function() {
+      return new Promise(function(resolve) {
+        var request;
+        try {
+          request = indexedDB.open('obrobka-results', 1);
+        } catch (error) {
+          resolve(null);
+          return;
+        }
+        request.onupgradeneeded = function() {
+          var db = request.result;
+          db.createObjectStore('pieces', {autoIncrement: true});
+          db.createObjectStore('meta');
+        };
+        request.onsuccess = function() {
+          var db = request.result;
+          // A newer page of the site asks for the database: give it up.
+          db.onversionchange = function() { db.close(); };
+          resolve(db);
+        };
+        request.onerror = function(event) {
+          if (event.preventDefault) event.preventDefault();
+          resolve(null);
+        };
+        request.onblocked = function() { resolve(null); };
+      }).then(function(db) {
+        return db ? obrobkaPage.adoptOldResults(db).then(function() { return db; }, function() { return db; }) : null;
+      });
+    },
+
+    // The results file as an earlier build of the page kept it (a whole
+    // folder in emscripten's IDBFS database "/obrobka"), moved into the
+    // pieces once, so that no report is lost with the update.
+    adoptOldResults: function(db) {
+      var meta = db.transaction('meta').objectStore('meta');
+      return obrobkaPage.settle(meta.get('adopted')).then(function(adopted) {
+        if (adopted) return;
+        return obrobkaPage.readOldResults().then(function(bytes) {
+          var transaction = db.transaction(['pieces', 'meta'], 'readwrite');
+          var meta = transaction.objectStore('meta');
+          obrobkaPage.settle(meta.get('adopted')).then(function(again) {
+            if (again) return;
+            if (bytes && bytes.length) {
+              transaction.objectStore('pieces').add(bytes);
+              meta.put(obrobkaPage.newStamp(), 'stamp');
+            }
+            meta.put(true, 'adopted');
+          });
+          return obrobkaPage.ending(transaction).then(function() {
+            if (bytes) indexedDB.deleteDatabase('/obrobka');
+          });
+        });
+      });
+    },
+
+    readOldResults: function() {
+      return new Promise(function(resolve) {
+        var request = indexedDB.open('/obrobka');
+        var fresh = false;
+        // No such database: none is made for the asking.
+        request.onupgradeneeded = function() {
+          fresh = true;
+          request.transaction.abort();
+        };
+        request.onerror = function(event) {
+          if (event.preventDefault) event.preventDefault();
+          if (fresh) indexedDB.deleteDatabase('/obrobka');
+          resolve(null);
+        };
+        request.onsuccess = function() {
+          var db = request.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve(null);
+            return;
+          }
+          var store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+          obrobkaPage.settle(store.getAllKeys()).then(function(keys) {
+            var key = keys.find(function(key) { return String(key).toLowerCase() === '/obrobka/obrob.txt'; });
+            return key === undefined ? null : obrobkaPage.settle(store.get(key));
+          }).then(function(entry) {
+            db.close();
+            resolve(entry && entry.contents ? new Uint8Array(entry.contents) : null);
+          }, function() {
+            db.close();
+            resolve(null);
+          });
+        };
+      });
+    },
+
+    newStamp: function() { return Date.now().toString(36) + '-' + Math.random().toString(36).slice(2); },
+
+    // The stamp every tab reads: null when there is none to read.
+    sharedStamp: function() {
+      try {
+        return localStorage.getItem(obrobkaPage.stampKey);
+      } catch (error) {
+        return null;
+      }
+    },
+
+    shareStamp: function(stamp) {
+      try {
+        localStorage.setItem(obrobkaPage.stampKey, stamp);
+      } catch (error) {
+        // Other tabs then learn of the change at their next reading.
+      }
+    },
+
+    // The stored file, its pieces joined, with its stamp: {bytes, stamp};
+    // bytes null when there is no file.
+    readResults: function() {
+      try {
+        return obrobkaPage.readResultsNow();
+      } catch (error) {
+        // A database the browser has closed (a newer page of the site took
+        // it over) refuses new transactions.
+        return Promise.reject(error);
+      }
+    },
+
+    readResultsNow: function() {
+      var transaction = obrobkaPage.results.db.transaction(['pieces', 'meta']);
+      var pieces = obrobkaPage.settle(transaction.objectStore('pieces').getAll());
+      var stamp = obrobkaPage.settle(transaction.objectStore('meta').get('stamp'));
+      return Promise.all([pieces, stamp]).then(function(both) {
+        var list = both[0];
+        var stamp = both[1] === undefined ? '' : both[1];
+        if (stamp && obrobkaPage.sharedStamp() === null) obrobkaPage.shareStamp(stamp);
+        if (!list.length) return {bytes: null, stamp: stamp};
+        var size = list.reduce(function(sum, piece) { return sum + piece.byteLength; }, 0);
+        var bytes = new Uint8Array(size);
+        var at = 0;
+        list.forEach(function(piece) {
+          bytes.set(new Uint8Array(piece.buffer || piece, piece.byteOffset || 0, piece.byteLength), at);
+          at += piece.byteLength;
+        });
+        return {bytes: bytes, stamp: stamp};
+      });
+    },
+
+    // Stores a change in one readwrite transaction: change(pieces) adds a
+    // piece or clears them. Resolves when the storage holds it.
+    storeResults: function(change) {
+      try {
+        return obrobkaPage.storeResultsNow(change);
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+
+    storeResultsNow: function(change) {
+      var results = obrobkaPage.results;
+      var transaction = results.db.transaction(['pieces', 'meta'], 'readwrite');
+      var meta = transaction.objectStore('meta');
+      var stamp = obrobkaPage.newStamp();
+      var unchanged = false;
+      obrobkaPage.settle(meta.get('stamp')).then(function(before) {
+        // Nobody else stored anything since the copy was read: the copy is
+        // the stored file once this commits.
+        unchanged = results.stamp !== null && (before === undefined ? '' : before) === results.stamp;
+      });
+      change(transaction.objectStore('pieces'));
+      meta.put(stamp, 'stamp');
+      return obrobkaPage.ending(transaction).then(function() {
+        results.stamp = unchanged ? stamp : null;
+        obrobkaPage.shareStamp(stamp);
+      });
+    },
+
+    resultsPath: function() {
+      var folder = obrobkaPage.folder;
+      var name = FS.readdir(folder).find(function(entry) { return entry.toLowerCase() === 'obrob.txt'; });
+      return name ? folder + '/' + name : null;
+    },
+
+    // The stored file as the working folder's copy. A file the viewer has
+    // open keeps what it had: the copy is a new file.
+    placeResults: function(read) {
+      var results = obrobkaPage.results;
+      var old = obrobkaPage.resultsPath();
+      if (old) {
+        try {
+          FS.unlink(old);
+        } catch (error) {
+          // Not a file the program made: left alone.
+        }
+      }
+      if (read.bytes) FS.writeFile(obrobkaPage.folder + '/Obrob.txt', read.bytes);
+      results.stored = read.bytes ? read.bytes.length : 0;
+      results.stamp = read.stamp;
+    },
+
+    // Before the program is given a key: the working folder's copy of the
+    // results file as stored now. done runs at once when it is.
+    freshResults: function(done) {
+      var results = obrobkaPage.results;
+      if (results.unplaced === undefined) {
+        results.opened.then(function() { obrobkaPage.freshResults(done); });
+        return;
+      }
+      if (results.unplaced !== null) {
+        obrobkaPage.placeResults(results.unplaced);
+        results.unplaced = null;
+      }
+      // The copy is as stored when its stamp is the one every tab reads; a
+      // browser that keeps no shared stamp cannot tell, and the copy stands.
+      var shared = obrobkaPage.sharedStamp();
+      if (!results.db || (results.stamp !== null && (shared === null || shared === results.stamp))) {
+        done();
+        return;
+      }
+      obrobkaPage.readResults().then(obrobkaPage.placeResults, function() {}).then(done);
+    },
+
+    // The program's sync of a file: for the results file, what it appended
+    // since the copy was made goes into the storage as one piece.
+    syncFile: function(node) {
+      var results = obrobkaPage.results;
+      if (node.parent !== FS.lookupPath(obrobkaPage.folder).node || node.name.toLowerCase() !== 'obrob.txt') {
+        return Promise.resolve();
+      }
+      if (!results.db) return Promise.reject(new Error('no storage'));
+      var data = MEMFS.getFileDataAsTypedArray(node);
+      if (data.length < results.stored) {
+        results.stamp = null;
+        return Promise.reject(new Error('the copy is shorter than the stored file'));
+      }
+      var piece = data.slice(results.stored);
+      if (!piece.length) return Promise.resolve();
+      return obrobkaPage.storeResults(function(pieces) { pieces.add(piece); }).then(function() {
+        results.stored = data.length;
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+      });
+    },
+
+    // The program's sync of its folder: a results file no longer there is
+    // removed from the storage, for every tab.
+    syncFolder: function(node) {
+      var results = obrobkaPage.results;
+      if (node !== FS.lookupPath(obrobkaPage.folder).node || obrobkaPage.resultsPath()) return Promise.resolve();
+      if (!results.db) return Promise.resolve();
+      return obrobkaPage.storeResults(function(pieces) { pieces.clear(); }).then(function() {
+        results.stored = 0;
+      }, function(error) {
+        // The stored file stands: the copy is read anew before the next key.
+        results.stamp = null;
+        throw error;
+      });
+    },
+
+    // The stored file now (for the download and the tests): its bytes, or
+    // null when there is none. Without storage, this tab's copy.
+    storedResults: function() {
+      var results = obrobkaPage.results;
+      return results.opened.then(function() {
+        if (results.db) return obrobkaPage.readResults().then(function(read) { return read.bytes; });
+        try {
+          var path = obrobkaPage.resultsPath();
+          return path ? FS.readFile(path) : null;
+        } catch (error) {
+          return null;  // the program has not made its folder yet
+        }
+      });
+    },
+
+    // ---- Waking the program ------------------------------------------------
+
+    // Wakes the program from its key wait (or its yield during a paste);
+    // from a key wait, once the results file's copy is as stored.
     resume: function() {
       if (obrobkaPage.timer) clearTimeout(obrobkaPage.timer);
       obrobkaPage.timer = 0;
       var wake = obrobkaPage.wake;
-      obrobkaPage.wake = null;
-      if (wake) wake(0);
+      if (!wake) return;
+      if (!obrobkaPage.waitingForKey) {
+        obrobkaPage.wake = null;
+        wake(0);
+        return;
+      }
+      obrobkaPage.freshResults(function() {
+        if (obrobkaPage.wake !== wake) return;
+        obrobkaPage.wake = null;
+        obrobkaPage.waitingForKey = false;
+        wake(0);
+      });
     },
 
     // The canvas at the largest whole scale that fits the page.
@@ -109,7 +425,6 @@ var LibraryObrobkaPage = {
         location.reload();
         return;
       }
-      if (!obrobkaPage.audio && window.AudioContext) obrobkaPage.audio = new AudioContext();
       var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                       (event.getModifierState('NumLock') ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
       var names = obrobkaPage.hand([event.key, event.code]);
@@ -163,18 +478,18 @@ var LibraryObrobkaPage = {
       setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
     },
 
-    // The results file as the program sees it now (found without regard
-    // to letter case, as the program finds it).
+    // The results file as stored now, whichever tab copied into it.
     downloadResults: function() {
-      var folder = obrobkaPage.folder;
-      var name = FS.readdir(folder).find(function(entry) { return entry.toLowerCase() === 'obrob.txt'; });
-      var path = name && folder + '/' + name;
-      if (!path || !FS.isFile(FS.stat(path).mode)) {
-        obrobkaPage.say('There is no Obrob.txt yet: copy the results of a pass into it first (c on the results screen).');
-        return;
-      }
-      obrobkaPage.offer(new Blob([FS.readFile(path)], {type: 'text/plain'}), 'Obrob.txt');
-      obrobkaPage.say('');
+      obrobkaPage.storedResults().then(function(bytes) {
+        if (!bytes) {
+          obrobkaPage.say('There is no Obrob.txt yet: copy the results of a pass into it first (c on the results screen).');
+          return;
+        }
+        obrobkaPage.offer(new Blob([bytes], {type: 'text/plain'}), 'Obrob.txt');
+        if (!obrobkaPage.results.refused) obrobkaPage.say('');
+      }, function() {
+        obrobkaPage.say('The stored Obrob.txt could not be read from this browser\'s storage.');
+      });
     },
 
     // The picture as the desktop program's screenshot holds it: 640x480 for
@@ -194,6 +509,22 @@ var LibraryObrobkaPage = {
       var name = 'obrobka-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' +
                  two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
       shot.toBlob(function(blob) { if (blob) obrobkaPage.offer(blob, name); }, 'image/png');
+    },
+
+    // The beep's sound output, made at the first beep (not at the first
+    // key, which it would delay) and suspended whenever no beep sounds, so
+    // that the browser's audio does no work while the program waits.
+    sound: function() {
+      if (!obrobkaPage.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return null;
+        try {
+          obrobkaPage.audio = new Context();
+        } catch (error) {
+          return null;
+        }
+      }
+      return obrobkaPage.audio;
     },
 
     start: function() {
@@ -219,6 +550,33 @@ var LibraryObrobkaPage = {
     },
   },
 
+  // The program's first step: the files it reads, from the page's folder,
+  // in its working folder (a file that did not come is missing for the
+  // program, which says so as on the desktop).
+  obrobka_web_ready__deps: ['$obrobkaPage'],
+  obrobka_web_ready: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Promise.all(obrobkaPage.fetched).then(function(contents) {
+        var folder = obrobkaPage.folder;
+        try {
+          FS.mkdir(folder);
+        } catch (error) {
+          // There already.
+        }
+        FS.chdir(folder);
+        contents.forEach(function(bytes, i) {
+          if (!bytes) return;
+          try {
+            FS.writeFile(folder + '/' + obrobkaPage.files[i], bytes);
+          } catch (error) {
+            // The program says the file is missing.
+          }
+        });
+        wakeUp(0);
+      });
+    });
+  },
+
   obrobka_web_start__deps: ['$obrobkaPage'],
   obrobka_web_start: function() { obrobkaPage.start(); },
 
@@ -228,6 +586,7 @@ var LibraryObrobkaPage = {
   obrobka_web_await_key: function(timeout) {
     return Asyncify.handleSleep(function(wakeUp) {
       obrobkaPage.wake = wakeUp;
+      obrobkaPage.waitingForKey = true;
       if (timeout >= 0) obrobkaPage.timer = setTimeout(obrobkaPage.resume, timeout);
     });
   },
@@ -238,6 +597,7 @@ var LibraryObrobkaPage = {
   obrobka_web_yield: function() {
     return Asyncify.handleSleep(function(wakeUp) {
       obrobkaPage.wake = wakeUp;
+      obrobkaPage.waitingForKey = false;
       obrobkaPage.channel.port2.postMessage(0);
     });
   },
@@ -246,27 +606,41 @@ var LibraryObrobkaPage = {
     return Asyncify.handleSleep(function() {});
   },
 
+  // Puts the rectangle of rows first_row to end_row - 1 and columns
+  // first_column to end_column - 1 of a 640x480 RGBA frame on the canvas.
   obrobka_web_draw__deps: ['$obrobkaPage'],
-  obrobka_web_draw: function(rgba, first, end) {
+  obrobka_web_draw: function(rgba, first, end, left, right) {
     var rows = end - first;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * 640 * 4, rows * 640 * 4);
-    obrobkaPage.context.putImageData(new ImageData(pixels, 640, rows), 0, first);
+    obrobkaPage.context.putImageData(new ImageData(pixels, 640, rows), 0, first, left, 0, right - left, rows);
     obrobkaPage.presented = performance.now();
+    if (!obrobkaPage.pictured) {
+      obrobkaPage.pictured = true;
+      document.body.classList.add('pictured');
+    }
   },
 
   obrobka_web_sample_rate__deps: ['$obrobkaPage'],
   obrobka_web_sample_rate: function() {
-    return obrobkaPage.audio ? obrobkaPage.audio.sampleRate : 0;
+    var audio = obrobkaPage.sound();
+    return audio ? audio.sampleRate : 0;
   },
 
   obrobka_web_beep__deps: ['$obrobkaPage'],
   obrobka_web_beep: function(samples, count, rate) {
-    var audio = obrobkaPage.audio;
+    var audio = obrobkaPage.sound();
+    if (!audio) return;
     var buffer = audio.createBuffer(1, count, rate);
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.destination);
+    obrobkaPage.sounding++;
+    source.onended = function() {
+      obrobkaPage.sounding--;
+      if (obrobkaPage.sounding === 0 && audio.state === 'running') audio.suspend().catch(function() {});
+    };
+    if (audio.state === 'suspended') audio.resume().catch(function() {});
     source.start();
   },
 
@@ -280,18 +654,21 @@ var LibraryObrobkaPage = {
   },
 
   // The flush of a file to disk: here it waits until the browser's storage
-  // holds the folder, and fails when the storage refuses it.
-  fd_sync__deps: ['$SYSCALLS'],
+  // holds the results file's new piece, or its removal for a sync of the
+  // folder, and fails when the storage refuses it.
+  fd_sync__deps: ['$SYSCALLS', '$obrobkaPage'],
   fd_sync__sig: 'ii',
   fd_sync: function(fd) {
     var stream = SYSCALLS.getStreamFromFD(fd);
     return Asyncify.handleSleep(function(wakeUp) {
-      var mount = stream.node.mount;
-      if (!mount.type.syncfs) {
-        wakeUp(0);
-        return;
+      var node = stream.node;
+      var synced;
+      try {
+        synced = FS.isDir(node.mode) ? obrobkaPage.syncFolder(node) : obrobkaPage.syncFile(node);
+      } catch (error) {
+        synced = Promise.reject(error);
       }
-      mount.type.syncfs(mount, false, function(error) { wakeUp(error ? {{{ cDefine('EIO') }}} : 0); });
+      synced.then(function() { wakeUp(0); }, function() { wakeUp({{{ cDefine('EIO') }}}); });
     });
   },
 };

@@ -1,0 +1,242 @@
+"""A small classic-WebDriver client for WebKit: webkit2gtk-driver's
+WebKitWebDriver driving WebKitGTK's MiniBrowser under an Xvfb of its own,
+over HTTP (urllib); real keys and clicks through the Actions API, a new
+window for each further tab.
+
+MiniBrowser is not on the PATH: it is found in the file list of the WebKitGTK
+library that the driver's package depends on (webkit2gtk-4.1 on Debian 12,
+and whichever the release's driver takes). The driver, the browser and the
+display run in process groups of their own, which closing ends whole, also
+when the browser failed to start; the browser's data folder goes with them.
+"""
+
+import glob
+import json
+import os
+import re
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+from bidi import Input, end_group, start_group
+
+
+class WebDriverError(RuntimeError):
+    pass
+
+
+def minibrowser():
+    """MiniBrowser's path, from the installed packages' file lists."""
+    if os.environ.get("MINIBROWSER"):
+        return os.environ["MINIBROWSER"]
+    try:
+        depends = subprocess.run(["dpkg-query", "-W", "-f=${Depends}", "webkit2gtk-driver"], capture_output=True,
+                                 text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        depends = ""
+    for package in re.findall(r"(libwebkit[\w.+-]*)", depends):
+        files = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True).stdout.split()
+        found = [f for f in files if f.endswith("/MiniBrowser") and os.access(f, os.X_OK)]
+        if found:
+            return found[0]
+    found = sorted(glob.glob("/usr/lib/*/webkit*gtk*/MiniBrowser"))
+    if found:
+        return found[-1]
+    raise WebDriverError("no MiniBrowser: install webkit2gtk-driver (scripts/deps.sh test)")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_xvfb():
+    """A display of its own (Xvfb picks a free number): (process, DISPLAY)."""
+    read, write = os.pipe()
+    try:
+        process = start_group(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write,))
+    finally:
+        os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        end_group(process)
+        raise WebDriverError("Xvfb did not start")
+    return process, ":" + number
+
+
+class WebKit:
+    """Starts Xvfb, WebKitWebDriver and, through a session, MiniBrowser with
+    fresh data folders; `tab` is its first window, `new_tab()` opens
+    another; downloads land in `downloads`."""
+
+    def __init__(self, start_timeout=60):
+        self.display = self.driver = None
+        self.session = None
+        self.current = None
+        self.home = tempfile.mkdtemp(prefix="obrobka-webkit-")
+        try:
+            browser = minibrowser()
+            self.display, display = start_xvfb()
+            # The browser keeps its data under the home and XDG folders:
+            # fresh ones, and no other session's display.
+            env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+            env.update(DISPLAY=display, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
+                       XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                       XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                       XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"))
+            os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
+            # MiniBrowser saves a download, unasked, in the desktop's
+            # download folder: this one.
+            self.downloads = os.path.join(self.home, "downloads")
+            os.mkdir(self.downloads)
+            os.mkdir(env["XDG_CONFIG_HOME"])
+            with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+                f.write('XDG_DOWNLOAD_DIR="%s"\n' % self.downloads)
+            port = free_port()
+            self.base = "http://127.0.0.1:%d" % port
+            self.driver = start_group(["WebKitWebDriver", "--host=127.0.0.1", "--port=%d" % port], env=env)
+            deadline = time.monotonic() + start_timeout
+            while True:
+                try:
+                    self.request("GET", "/status", timeout=max(0.01, min(5, deadline - time.monotonic())))
+                    break
+                except (OSError, WebDriverError):
+                    if self.driver.poll() is not None:
+                        raise WebDriverError("WebKitWebDriver ended at its start, with status %s"
+                                             % self.driver.returncode)
+                    if time.monotonic() > deadline:
+                        raise WebDriverError("WebKitWebDriver did not answer within %s s" % start_timeout)
+                    time.sleep(0.05)
+            options = {"binary": browser, "args": ["--automation"]}
+            try:
+                created = self.request("POST", "/session", {"capabilities": {"alwaysMatch": {
+                    "webkitgtk:browserOptions": options, "pageLoadStrategy": "normal",
+                    "unhandledPromptBehavior": "ignore"}}}, timeout=max(0.01, deadline - time.monotonic()))
+            except OSError as error:
+                raise WebDriverError("MiniBrowser did not start within %s s: %s" % (start_timeout, error))
+            self.session = created["sessionId"]
+            self.call("POST", "/timeouts", {"script": 60000, "pageLoad": 120000})
+            handle = self.call("GET", "/window")
+            self.current = handle
+            self.tab = Tab(self, handle)
+        except BaseException:
+            self.close()
+            raise
+
+    def request(self, method, path, body=None, timeout=120):
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json; charset=utf-8"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                answer = json.load(response)
+        except urllib.error.HTTPError as error:
+            try:
+                value = json.load(error).get("value", {})
+            except ValueError:
+                value = {}
+            raise WebDriverError("%s %s: %s: %s" % (method, path, value.get("error", error.code),
+                                                    value.get("message", "")))
+        return answer.get("value")
+
+    def call(self, method, path, body=None):
+        """A command of the session."""
+        return self.request(method, "/session/%s%s" % (self.session, path), body)
+
+    def close(self):
+        try:
+            if self.session is not None:
+                try:
+                    self.request("DELETE", "/session/" + self.session, timeout=30)
+                except (OSError, WebDriverError):
+                    pass
+        finally:
+            self.session = None
+            try:
+                end_group(self.driver)
+            finally:
+                self.driver = None
+                end_group(self.display)
+                self.display = None
+                shutil.rmtree(self.home, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def new_tab(self):
+        """Another window of the same browser, and so of its storage: a
+        window rather than a tab, since MiniBrowser takes the pointer's
+        actions only in a page it shows."""
+        handle = self.call("POST", "/window/new", {"type": "window"})["handle"]
+        return Tab(self, handle)
+
+    def switch(self, handle):
+        if self.current != handle:
+            self.call("POST", "/window", {"handle": handle})
+            self.current = handle
+            self.focus()
+
+    def focus(self):
+        """Gives the current window the keyboard's focus. With no window
+        manager on the display, a window switched to stays without it, and
+        WebKitWebDriver then now and then fails its keys ("unknown error");
+        a window unmapped and mapped again gets it."""
+        deadline = time.monotonic() + 10
+        while not self.call("POST", "/execute/sync", {"script": "return document.hasFocus();", "args": []}):
+            if time.monotonic() > deadline:
+                raise WebDriverError("the window switched to does not get the keyboard's focus")
+            rect = self.call("GET", "/window/rect")
+            self.call("POST", "/window/minimize", {})
+            self.call("POST", "/window/rect", {key: rect[key] for key in ("x", "y", "width", "height")})
+            time.sleep(0.1)
+
+
+class Tab(Input):
+    def __init__(self, browser, handle):
+        self.browser = browser
+        self.handle = handle
+
+    def call(self, method, path, body=None):
+        self.browser.switch(self.handle)
+        return self.browser.call(method, path, body)
+
+    def navigate(self, url):
+        self.call("POST", "/url", {"url": url})
+
+    def reload(self):
+        self.call("POST", "/refresh", {})
+
+    def activate(self):
+        self.browser.switch(self.handle)
+
+    def close(self):
+        """Closes the window; the session goes on in one of the others (a
+        new window needs a current one)."""
+        left = self.call("DELETE", "/window")
+        self.browser.current = None
+        if left:
+            self.browser.switch(left[0])
+
+    def evaluate(self, expression):
+        """The expression's value, its promise awaited, through JSON."""
+        script = ("const done = arguments[arguments.length - 1];"
+                  " (async () => JSON.stringify(await (\n%s\n) ?? null))()"
+                  ".then(v => done({value: v}), e => done({error: String(e && e.stack || e)}));" % expression)
+        result = self.call("POST", "/execute/async", {"script": script, "args": []})
+        if not isinstance(result, dict) or "error" in result:
+            raise WebDriverError("%s: %s" % (expression.strip()[:200], result))
+        return json.loads(result["value"])
+
+    def actions(self, *sources):
+        self.call("POST", "/actions", {"actions": list(sources)})
+        self.call("DELETE", "/actions")
