@@ -73,6 +73,10 @@ public:
     // instead).
     void wait_for_key();
 
+    // Puts the current picture on screen unless it is the one already there
+    // (force: whatever is there); the end of a run shows its last picture.
+    void present(bool force = false);
+
     // Code 7 from the program: a long paste beeps once, not once for every
     // key it loses.
     void beep();
@@ -107,7 +111,6 @@ public:
 private:
     int milliseconds_to_wake() const;
     bool type_paste();
-    void present(bool force);
     void sound_beep();
 
     Window& window_;

@@ -511,6 +511,32 @@ def run(web_dir, goldens, desktop):
             outside = [path for path in server.asked if not path.startswith(Server.PREFIX)]
             check(not outside, "paths outside the page's folder: %s" % sorted(set(outside)))
 
+            step("with ?trace, the key wait's trace on the console, line for line the desktop's; none without it")
+            trace_line = re.compile(r"^(key|present|beep|paste|drop) \d+( |$)")
+
+            def traced():
+                lines = [e["params"]["args"][0].get("value", "") for e in session.events
+                         if e["method"] == "Runtime.consoleAPICalled" and e["params"].get("args")]
+                session.events = [e for e in session.events if e["method"] != "Runtime.consoleAPICalled"]
+                return [line for line in lines if isinstance(line, str) and trace_line.match(line)]
+
+            check(traced() == [], "the page wrote a trace without ?trace")
+            session.navigate(server.url + "?trace")
+            page.wait_for_screen("welcome.png")
+            page.to_menu()
+            session.key("i")
+            lines = []
+            deadline = time.monotonic() + 10
+            while len(lines) < 5 and time.monotonic() < deadline:
+                session.evaluate("0")  # takes in the events that came meanwhile
+                # Without the times: "key 105" for "key <ns> 105".
+                lines += [" ".join(line.split()[:1] + line.split()[2:]) for line in traced()]
+                time.sleep(0.05)
+            check(lines == ["present", "key 32", "present", "key 105", "present"],
+                  "the trace on the console is not the desktop's: %s" % lines)
+            session.key(" ")
+            page.wait_for_screen("main_menu.png")
+
             step("without WebAssembly, a plain message")
             # As a browser without it: no WebAssembly object before any of the
             # page's scripts run.

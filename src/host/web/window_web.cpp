@@ -10,18 +10,15 @@
 #include <emscripten.h>
 
 #include "host/beep_wave.h"
-#include "screen/canvas.h"
-#include "screen/console.h"
 #include "host/frames.h"
-#include "screen/host.h"
-#include "screen/keyboard.h"
+#include "host/key_wait.h"
 #include "host/keymap.h"
-#include "screen/palette.h"
 #include "host/paste.h"
 #include "host/picture.h"
 #include "host/scaler.h"
-#include "host/trace.h"
 #include "host/web/web_keys.h"
+#include "screen/host.h"
+#include "screen/palette.h"
 
 // The page's side, in window_web.js.
 extern "C" {
@@ -46,15 +43,17 @@ void obrobka_web_beep(const float* samples, int count, int rate);
 void obrobka_web_ended(int status);
 // Leaves the program suspended for good: only a reload starts it again.
 void obrobka_web_halt();
+// Whether the page's address asks for the trace (?trace): 1 or 0.
+int obrobka_web_trace_wanted();
 }
 
 namespace obrobka {
 
 namespace {
 
-// While a paste is typed: how long the program may type it before the page
-// sees its events (an Esc) and the picture is brought up to date.
-constexpr double paste_slice_ms = 16.0;
+// While a paste is typed: how long the program may type it before the
+// picture is brought up to date and the page sees its events (an Esc).
+constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 16'000'000};
 
 // One character: the text a key types (KeyboardEvent.key), else a name.
 bool is_one_character(std::string_view key) {
@@ -69,9 +68,13 @@ constexpr std::uint32_t canvas_pixel(std::uint32_t rgb) {
     return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-class PageHost final : public Host {
+class PageHost final : public Host, KeyWait::Window {
 public:
-    PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height) { blink_.start(monotonic_ns()); }
+    PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height), key_wait_(*this, paste_intervals) {
+        // The same trace as the desktop's, on the browser's console.
+        if (obrobka_web_trace_wanted() != 0) key_wait_.trace().open("/dev/stdout");
+        key_wait_.start();
+    }
 
     bool open_graphics(std::string&) override { return true; }
 
@@ -80,35 +83,18 @@ public:
             started_ = true;
             obrobka_web_start();
         }
-        // Past the reading that took it, the rest of a paste types nothing.
-        if (paste_.at_key_wait()) {
-            beep();
-            if (keys_pending() > 0) return;
-        }
-        if (paste_.active() && type_paste()) return;
-        present();
-        while (keys_pending() == 0) {
-            obrobka_web_await_key(milliseconds_to_wake());
-            if (paste_.active() && type_paste()) return;
-            present();
-        }
+        key_wait_.wait_for_key();
     }
 
     [[noreturn]] void end_program(int status) override {
-        present();
+        key_wait_.present();
+        key_wait_.trace().flush();
         obrobka_web_ended(status);
         obrobka_web_halt();
         std::abort();
     }
 
-    // A long paste beeps once, not once for every key it loses.
-    void beep() override {
-        if (!paste_.beep_allowed()) return;
-        const int rate = obrobka_web_sample_rate();
-        if (rate <= 0) return;
-        const std::vector<float> samples = beep_wave(rate, 1);
-        obrobka_web_beep(samples.data(), static_cast<int>(samples.size()), rate);
-    }
+    void beep() override { key_wait_.beep(); }
 
     KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
         const KeyAction action = key_action(key_press(symbol, code, modifier_bits, repeat));
@@ -124,18 +110,14 @@ public:
         // press's own codes.
         if (action.text && is_one_character(symbol)) codes += text_codes(symbol);
         if (codes.empty()) return KeyAnswer::not_taken;
-        paste_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
+        key_wait_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
         return KeyAnswer::taken;
     }
 
-    // Only line input takes a paste: anywhere else it types nothing and
-    // beeps once, so that pasted letters never act as keys.
+    // The page's clipboard text, where the program takes a paste
+    // (KeyWait::paste_refused).
     void paste(std::string_view utf8) {
-        if (!PasteFeed::takes_paste()) {
-            beep();
-            return;
-        }
-        paste_.paste(utf8);
+        if (!key_wait_.paste_refused()) key_wait_.paste(utf8);
     }
 
     // The picture as the desktop's screenshot stores it, as RGBA.
@@ -151,38 +133,33 @@ public:
     }
 
 private:
-    // To the next blink of the text cursor while the console is up; else
-    // for as long as no key comes.
-    int milliseconds_to_wake() const {
-        if (canvas().open) return -1;
-        return static_cast<int>(blink_.ns_to_change(monotonic_ns()) / 1'000'000) + 1;
+    // The key wait's calls. The canvas is always the one the shown picture
+    // went to, at its size.
+    bool ready_surface(bool& same) override {
+        same = true;
+        return true;
     }
 
-    // Types the next line of a paste; every slice the picture is brought up
-    // to date and the page handles its events. Returns false when the paste
-    // is over and no key came meanwhile.
-    bool type_paste() {
-        if (emscripten_get_now() - slice_start_ms_ >= paste_slice_ms) {
-            present();
-            obrobka_web_yield();
-            slice_start_ms_ = emscripten_get_now();
-        }
-        if (paste_.active()) paste_.feed();
-        return keys_pending() > 0;
-    }
-
-    // Puts the current picture on the canvas, in the rows that changed.
-    void present() {
-        const Frames::Frame frame = frames_.next(true, blink_.cursor_on(monotonic_ns()));
-        if (frame.change == Frames::Change::none) return;
+    // Puts the frame on the canvas, in the rows that changed; the canvas is
+    // as wide as the picture, so a blink puts the cursor cell alone on it.
+    bool show(const Frames::Frame& frame) override {
         const RowBand band = frame.change == Frames::Change::whole
                                  ? RowBand{0, shown_height}
                                  : window_rows(*frame.picture, shown_width, shown_height, frame.first_row,
                                                frame.end_row);
-        // The canvas is as wide as the picture: a blink puts the cursor cell
-        // alone on it.
         draw(band, frame.first_column, frame.end_column, *frame.picture);
-        frames_.shown(frame);
+        return true;
+    }
+
+    void wait_events(int timeout_ms) override { obrobka_web_await_key(timeout_ms); }
+
+    void poll_events() override { obrobka_web_yield(); }
+
+    void sound_beep() override {
+        const int rate = obrobka_web_sample_rate();
+        if (rate <= 0) return;
+        const std::vector<float> samples = beep_wave(rate, 1);
+        obrobka_web_beep(samples.data(), static_cast<int>(samples.size()), rate);
     }
 
     void draw(RowBand band, int first_column, int end_column, const Picture& picture) {
@@ -198,10 +175,7 @@ private:
     bool started_ = false;
     std::vector<std::uint32_t> frame_;
     std::vector<std::uint32_t> shot_;
-    Blink blink_;
-    Frames frames_;
-    double slice_start_ms_ = 0;
-    PasteFeed paste_;
+    KeyWait key_wait_;
 };
 
 PageHost* page = nullptr;

@@ -11,7 +11,9 @@
 // the browser. A paste (Ctrl+V, Shift+Insert) types the page's clipboard
 // text through the paste feed, a line at a time, with a look at the keys
 // every few milliseconds so that Esc stops it; as on the desktop, only line
-// input takes it, and anywhere else it types nothing and beeps once.
+// input takes it, and anywhere else it types nothing and beeps once. The
+// key wait is the desktop's (host/key_wait.h); with ?trace in the page's
+// address it writes the desktop's trace to the browser's console.
 //
 // The results file lives in the browser's persistent storage, one file for
 // every tab of the site: the report's flush to disk waits until the storage

@@ -40,6 +40,13 @@ var LibraryObrobkaPage = {
     channel: null,
     pictured: false,
 
+    // The codes the page shares with the program, named here once: the
+    // answers of obrobka_web_key and the modifier bits it is given
+    // (KeyAnswer and the *_bit constants of web_keys.h; a test checks that
+    // these are theirs).
+    answers: {notTaken: 0, taken: 1, paste: 2, fullscreen: 3, picture: 4},
+    modifierBits: {shift: 1, ctrl: 2, alt: 4, numLock: 8, altGraph: 16},
+
     // The results file's storage.
     results: {
       // The open database; null when the browser refuses the page its
@@ -425,15 +432,18 @@ var LibraryObrobkaPage = {
         location.reload();
         return;
       }
-      var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-                      (event.getModifierState('NumLock') ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
+      var bits = obrobkaPage.modifierBits;
+      var modifiers = (event.shiftKey ? bits.shift : 0) | (event.ctrlKey ? bits.ctrl : 0) |
+                      (event.altKey ? bits.alt : 0) | (event.getModifierState('NumLock') ? bits.numLock : 0) |
+                      (event.getModifierState('AltGraph') ? bits.altGraph : 0);
       var names = obrobkaPage.hand([event.key, event.code]);
       var answer = Module['_obrobka_web_key'](names[0], names[1], modifiers, event.repeat ? 1 : 0);
-      // 2, a paste: the browser's paste event brings the text.
-      if (answer === 0 || answer === 2) return;
+      var answers = obrobkaPage.answers;
+      // A paste: the browser's paste event brings the text.
+      if (answer === answers.notTaken || answer === answers.paste) return;
       event.preventDefault();
-      if (answer === 3) obrobkaPage.fullscreen();
-      if (answer === 4) obrobkaPage.savePicture();
+      if (answer === answers.fullscreen) obrobkaPage.fullscreen();
+      if (answer === answers.picture) obrobkaPage.savePicture();
       obrobkaPage.resume();
     },
 
@@ -604,6 +614,13 @@ var LibraryObrobkaPage = {
 
   obrobka_web_halt: function() {
     return Asyncify.handleSleep(function() {});
+  },
+
+  // Whether the page's address asks for the key wait's trace (?trace): it
+  // then goes to the browser's console, line for line as the desktop's
+  // OBROBKA_TRACE file has it.
+  obrobka_web_trace_wanted: function() {
+    return new URLSearchParams(location.search).has('trace') ? 1 : 0;
   },
 
   // Puts the rectangle of rows first_row to end_row - 1 and columns

@@ -4,8 +4,11 @@
 // symbol and the place of a typing key agree, and both windows know the same
 // keys.
 
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +229,39 @@ TEST(WebKeyTable, APressIsTheKeypadByItsPlaceElseTheSymbolAndAltGraphIsNeitherCt
         EXPECT_EQ(press.modifiers.alt_gr, c.press.modifiers.alt_gr) << c.name;
     }
     EXPECT_TRUE(key_press("a", "KeyA", 0, true).repeat);
+}
+
+// The page's script names the codes it shares with the program once, in two
+// objects of its own; they are the program's.
+std::map<std::string, int> script_object(const std::string& script, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(script, found, std::regex("\\b" + name + ": \\{([^}]*)\\}"))) return {};
+    std::map<std::string, int> members;
+    const std::string body = found[1];
+    const std::regex member("(\\w+): (\\d+)");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), member); it != std::sregex_iterator(); ++it) {
+        members[(*it)[1]] = std::stoi((*it)[2]);
+    }
+    return members;
+}
+
+TEST(WebKeyTable, ThePagesScriptNamesTheProgramsAnswersAndModifierBits) {
+    std::ifstream in(OBROBKA_SOURCE_DIR "/src/host/web/window_web.js");
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    const std::map<std::string, int> answers = {
+        {"notTaken", static_cast<int>(KeyAnswer::not_taken)}, {"taken", static_cast<int>(KeyAnswer::taken)},
+        {"paste", static_cast<int>(KeyAnswer::paste)},        {"fullscreen", static_cast<int>(KeyAnswer::fullscreen)},
+        {"picture", static_cast<int>(KeyAnswer::picture)},
+    };
+    const std::map<std::string, int> bits = {
+        {"shift", shift_bit},      {"ctrl", ctrl_bit},          {"alt", alt_bit},
+        {"numLock", num_lock_bit}, {"altGraph", alt_graph_bit},
+    };
+    EXPECT_EQ(script_object(script, "answers"), answers);
+    EXPECT_EQ(script_object(script, "modifierBits"), bits);
 }
 
 // A key that works on the desktop works in the page.
