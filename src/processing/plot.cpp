@@ -284,7 +284,7 @@ int Axis::pixel(double value) const {
 }
 
 std::string tick_text(long long n, int exponent, bool scientific) {
-    if (n == 0) return "0";
+    if (n == 0 && (scientific || exponent >= 0)) return "0";
     const std::string sign = n < 0 ? "-" : "";
     if (scientific) {
         const Digits d = significant_digits(n, exponent);
@@ -357,12 +357,9 @@ void draw_correlation_field(const float* xs, const float* ys, std::int16_t count
     outtextxy(layout.right + 8, layout.bottom - 4, "x");
     outtextxy(layout.left - 4, layout.top - 14, "y");
 
-    // Inside the box only: the line, then the points over it.
+    // Inside the box only: the points, then the line over them, which a
+    // dense cloud would hide.
     set_clip(layout.left + 1, layout.top + 1, layout.right - 1, layout.bottom - 1);
-    if (layout.has_line) {
-        setcolor(2);
-        line(layout.line_x1, layout.line_y1, layout.line_x2, layout.line_y2);
-    }
     setcolor(4);
     for (int i = 0; i < count; ++i) {
         const int px = layout.x.pixel(xs[i]);
@@ -372,6 +369,10 @@ void draw_correlation_field(const float* xs, const float* ys, std::int16_t count
         } else {
             putpixel(px, py, 4);
         }
+    }
+    if (layout.has_line) {
+        setcolor(2);
+        line(layout.line_x1, layout.line_y1, layout.line_x2, layout.line_y2);
     }
     clear_clip();
 

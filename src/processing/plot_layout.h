@@ -63,8 +63,9 @@ struct PlotLayout {
 // The layout for count pairs (count >= 1).
 PlotLayout plot_layout(const float* xs, const float* ys, std::int16_t count);
 
-// The text of the tick n * 10^exponent: fixed-point ("12.5", "-0.002")
-// unless scientific ("1.25e+38", "-2e-30"); "0" for 0.
+// The text of the tick n * 10^exponent: fixed-point with -exponent
+// decimals ("12.5", "-0.002", "0.0") unless scientific ("1.25e+38",
+// "-2e-30", "0").
 std::string tick_text(long long n, int exponent, bool scientific);
 
 }  // namespace obrobka
