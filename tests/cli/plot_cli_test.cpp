@@ -69,6 +69,16 @@ TEST(PlotCommand, SavesEachFieldBesideItsFileWithTheScreensPixels) {
     EXPECT_TRUE(partial_files("course").empty());
 }
 
+// The README's picture is what obrobka --plot makes of the data beside it.
+TEST(PlotCommand, TheReadmesPictureIsTheProgramsOwn) {
+    const fs::path docs = fs::path(OBROBKA_SOURCE_DIR) / "docs";
+    const ScratchDir dir("cli");
+    fs::copy_file(docs / "correlation-field.csv", "correlation-field.csv");
+    const Outcome run = run_program({"--plot", "correlation-field.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(picture_in("correlation-field.png"), picture_in((docs / "correlation-field.png").string()));
+}
+
 // Whatever stands under a picture's name (a file, a link to nowhere, a
 // folder) stays as it was: that data file fails, the pictures before it
 // stay, the files after it are not read, and nothing partial is left.
