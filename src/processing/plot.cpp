@@ -279,7 +279,10 @@ void figure(int x, int y, const char* label, const std::string& value, int width
 }  // namespace
 
 int Axis::pixel(double value) const {
-    const double share = (value - low) / (high - low);
+    // A value outside the axis (none is, but for a NaN) stands at its end.
+    double share = (value - low) / (high - low);
+    if (!(share >= 0)) share = 0;
+    if (share > 1) share = 1;
     return from + static_cast<int>(std::lround(share * (to - from)));
 }
 

@@ -29,7 +29,8 @@ struct Axis {
     int to = 1;
     std::vector<Tick> ticks;
 
-    // The nearest pixel of a value within [low, high].
+    // The nearest pixel of a value within [low, high]; beyond them, the
+    // pixel of the nearer end.
     int pixel(double value) const;
 };
 

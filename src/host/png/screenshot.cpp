@@ -96,7 +96,12 @@ bool save_new_picture(const std::string& path, const Picture& picture, std::stri
     const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const FileWriting guard;
     const std::string temporary = write_temporary(picture, prefix, error);
-    if (temporary.empty()) return false;
+    if (temporary.empty()) {
+        // The reason without the hidden name, which the user never sees.
+        const std::size_t colon = error.rfind(": ");
+        error = path + " could not be written: " + (colon == std::string::npos ? error : error.substr(colon + 2));
+        return false;
+    }
     if (!place_without_replacing(temporary, path)) {
         error = errno == EEXIST ? path + " already exists and is left as it is" : path + ": " + std::strerror(errno);
         ::unlink(temporary.c_str());
