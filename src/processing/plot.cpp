@@ -164,8 +164,8 @@ Axis fit_axis(double low, double high, int from, int to, bool across) {
     // C library then changes nothing.
     int e = static_cast<int>(std::floor(std::log10(span / most_steps))) - 1;
     Axis fitted;
-    // A step beyond twice the largest magnitude leaves two ticks, whose
-    // texts fit on any axis of the box; the bound only keeps the loop
+    // A step beyond twice the largest magnitude leaves two or three ticks,
+    // whose texts fit on any axis of the box; the bound only keeps the loop
     // finite.
     for (int tries = 0; tries < 66; ++tries, ++e) {
         for (const int m : mantissas) {
