@@ -61,7 +61,8 @@ double power_of_ten(int exponent) {
 }
 
 // A range of no width, one value alone, is widened to a whole power of ten
-// on each side of it (1 around 0), so that the points stand in the middle.
+// on each side of it (1 around 0), so that the points stand near the
+// middle.
 // Any other range gains a margin of a fortieth of its width on each side, so
 // that the outermost points stand clear of the box's edges whenever they
 // would fall on the first or the last tick.
@@ -102,10 +103,13 @@ struct Step {
 double step_value(Step step) { return step.e < 0 ? step.m / power_of_ten(-step.e) : step.m * power_of_ten(step.e); }
 
 // The indices of the ticks around [low, high], false when they are too
-// large to be counted exactly.
+// large to be counted exactly. An end that lies on a tick but for the
+// rounding of the division (0.02 / 0.002 gives 9.999999999999998) takes
+// that tick: the margins of widen keep every value inside all the same.
 bool tick_range(double low, double high, double step, long long& first, long long& last) {
-    const double from = std::floor(low / step);
-    const double to = std::ceil(high / step);
+    constexpr double rounding = 1e-9;
+    const double from = std::floor(low / step + rounding);
+    const double to = std::ceil(high / step - rounding);
     if (std::fabs(from) > largest_tick_index || std::fabs(to) > largest_tick_index) return false;
     first = static_cast<long long>(from);
     last = static_cast<long long>(to);

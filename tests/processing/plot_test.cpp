@@ -194,6 +194,26 @@ TEST_F(PlotTest, AxesHoldEveryPairBetweenRoundTicksWhoseTextsNeverMeet) {
     }
 }
 
+// One value alone stands near the middle of an axis a power of ten wide on
+// each side of it (10^-2 for 0.03, 10^38 for -3e38, 1 for 0), rounded out
+// to the ticks by at most a step (half that power) on each side.
+TEST(PlotLayoutTest, OneValueStandsNearTheMiddleOfItsPowerOfTen) {
+    const struct {
+        float value;
+        double half;
+    } cases[] = {{5, 1}, {0.03F, 0.01}, {-3e38F, 1e38}, {2e-40F, 1e-40}, {0, 1}, {123456, 100000}};
+    for (const auto& c : cases) {
+        const PlotLayout layout = plot_layout(&c.value, &c.value, 1);
+        for (const Axis* axis : {&layout.x, &layout.y}) {
+            EXPECT_LE(axis->low, c.value - c.half * (1 - 1e-9)) << c.value;
+            EXPECT_GE(axis->high, c.value + c.half * (1 - 1e-9)) << c.value;
+            EXPECT_LE(axis->high - axis->low, 3 * c.half * (1 + 1e-9)) << c.value;
+            const double share = (c.value - axis->low) / (axis->high - axis->low);
+            EXPECT_TRUE(share > 0.3 && share < 0.7) << c.value << " at " << share;
+        }
+    }
+}
+
 // The pixels of a circle of radius 2 about its centre.
 constexpr std::pair<int, int> ring[] = {{0, 2},  {0, -2},  {2, 0}, {-2, 0}, {1, 2},  {-1, 2},
                                         {1, -2}, {-1, -2}, {2, 1}, {2, -1}, {-2, 1}, {-2, -1}};
