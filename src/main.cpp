@@ -12,6 +12,7 @@
 
 #include "base/end_signals.h"
 #include "screen/host.h"
+#include "host/png/screenshot.h"
 #include "host/sdl/window_sdl.h"
 #include "shell/batch_report.h"
 #include "shell/shell.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* help_text =
     "Usage: obrobka [--help | --version]\n"
     "       obrobka --report FILE...\n"
+    "       obrobka --plot FILE...\n"
     "\n"
     "The statistical processing of two paired arrays: the mean, dispersion and\n"
     "standard deviation of each, and their coefficient of pair correlation.\n"
@@ -45,6 +47,16 @@ constexpr const char* help_text =
     "                    $ obrobka --report anna.csv petro.txt\n"
     "                    anna.csv: 3 pairs, r = 0.988632, strong direct correlation\n"
     "                    petro.txt: 12 pairs, r = -0.509989, medium inverse correlation\n"
+    "--plot FILE...    no window: each data file's correlation field, as the key\n"
+    "                  g of the results screen shows it (the pairs, the least-\n"
+    "                  squares line y = a + b*x, n, r, a and b), saved as a PNG\n"
+    "                  beside it named after it (anna.csv: anna.png). An existing\n"
+    "                  picture is never replaced: that file fails. Statuses as\n"
+    "                  for --report. Example:\n"
+    "                    $ obrobka --plot anna.csv\n"
+    "                    anna.csv: 3 pairs, r = 0.988632, drawn in anna.png\n"
+    "\n"
+    "At the results screen, g shows the correlation field; any key goes back.\n"
     "\n"
     "Window keys:\n"
     "  Alt+Enter              fullscreen on and off\n"
@@ -63,8 +75,11 @@ constexpr const char* help_text =
     "\n"
     "See man obrobka\n";
 
-// obrobka --report FILE...: "-" is standard input, "--" ends the options.
-int report(int argc, char** argv, int first) {
+// obrobka --report FILE... and obrobka --plot FILE...: "--" ends the
+// options; "-" is standard input for a report, and refused for a picture,
+// which is named after its file.
+int data_files(const char* option, int argc, char** argv, int first) {
+    const bool plot = std::strcmp(option, "--plot") == 0;
     std::vector<std::string> names;
     bool options = true;
     for (int i = first; i < argc; ++i) {
@@ -72,17 +87,23 @@ int report(int argc, char** argv, int first) {
         if (options && argument == "--") {
             options = false;
         } else if (options && argument.size() > 1 && argument.front() == '-') {
-            std::fprintf(stderr, "obrobka: --report takes data files, not %s (obrobka --help)\n", argv[i]);
+            std::fprintf(stderr, "obrobka: %s takes data files, not %s (obrobka --help)\n", option, argv[i]);
+            return 2;
+        } else if (plot && argument == "-") {
+            std::fprintf(stderr,
+                         "obrobka: --plot names each picture after its data file, so it takes no standard input "
+                         "(obrobka --help)\n");
             return 2;
         } else {
             names.push_back(argument);
         }
     }
     if (names.empty()) {
-        std::fprintf(stderr, "obrobka: --report needs at least one data file (obrobka --help)\n");
+        std::fprintf(stderr, "obrobka: %s needs at least one data file (obrobka --help)\n", option);
         return 2;
     }
-    return obrobka::report_files(names, stdout, stderr);
+    return plot ? obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as)
+                : obrobka::report_files(names, stdout, stderr);
 }
 
 // A closed descriptor 0, 1 or 2 is opened on /dev/null before anything else
@@ -128,8 +149,8 @@ int main(int argc, char** argv) {
     }
     try {
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--report") != 0) continue;
-            const int status = report(argc, argv, i + 1);
+            if (std::strcmp(argv[i], "--report") != 0 && std::strcmp(argv[i], "--plot") != 0) continue;
+            const int status = data_files(argv[i], argc, argv, i + 1);
             return status == 0 ? close_standard_output() : status;
         }
         obrobka::use_window();

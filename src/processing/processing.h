@@ -2,8 +2,9 @@
 // The processing pass. working leaves graphics for the text console, reads
 // the count and the two arrays (entry.cpp), then starts graphics again and
 // shows the seven results with the correlation words on the results screen,
-// whose cursor menu copies the report, starts the next pass or returns to
-// the main menu (results.cpp). Passes follow one another in a loop, each
+// whose cursor menu copies the report, shows the correlation field
+// (plot.cpp), starts the next pass or returns to the main menu
+// (results.cpp). Passes follow one another in a loop, each
 // with fresh arrays that it frees when it ends.
 
 #include <cstdint>
@@ -53,5 +54,16 @@ void working();
 
 // The fixed part of the results screen, on a freshly started canvas.
 void graf2();
+
+// The results screen's light grey frames, which the correlation field
+// shares: the two rectangles along the canvas's edges and the double rule
+// across it at rows rule_top and rule_top + 4, three pixels wide.
+void draw_results_frames(int rule_top);
+
+// The correlation field of count pairs (count >= 1) over the whole canvas:
+// each pair as a point, the least-squares line of y on x and its figures,
+// in the results screen's colours (plot.cpp). The key g of the results
+// screen shows it, and obrobka --plot saves it.
+void draw_correlation_field(const float* xs, const float* ys, std::int16_t count);
 
 }  // namespace obrobka

@@ -1,7 +1,8 @@
 // The results screen: cyan with light grey frames, seven white value fields,
 // the correlation words and three red push buttons, with a cursor menu of
-// its own. The values are formed once for the pass; the screen is drawn
-// from them whenever graphics starts.
+// its own; g shows the correlation field over it until a key. The values
+// are formed once for the pass; the screen is drawn from them whenever
+// graphics starts, and again after the field.
 
 #include <array>
 #include <cstdint>
@@ -80,15 +81,30 @@ Results form_results() {
     return results;
 }
 
-// Starts graphics and draws the whole screen with the values.
-void show_results(const Results& results) {
-    video();
-    kursor();
+// The whole screen with the values, on a canvas just started or cleared.
+void draw_results(const Results& results) {
     graf2();
     setcolor(2);
     for (const ResultText& text : results.text) outtextxy(text.x, text.y, text.value.c_str());
     outtextxy(413, 240, strength_word(strength_of(results.r)).c_str());
     outtextxy(499, 240, direction_word(direction_of(results.r)).c_str());
+}
+
+// Starts graphics and draws the whole screen with the values.
+void show_results(const Results& results) {
+    video();
+    kursor();
+    draw_results(results);
+}
+
+// The correlation field until a key, then the screen again as it was: like
+// the copy notice, the field takes one code, and the loop goes on with the
+// arrow where it was.
+void show_field(const Results& results) {
+    draw_correlation_field(x, y, q);
+    getch();
+    cleardevice();
+    draw_results(results);
 }
 
 // Appends the report and confirms it with the notice until a key. When the
@@ -108,14 +124,18 @@ void copy(const Results& results) {
 
 }  // namespace
 
-void graf2() {
-    setbkcolor(3);
+void draw_results_frames(int rule_top) {
     setcolor(7);
     setlinestyle(0, 0, 3);
-    line(5, 400, 635, 400);
-    line(5, 404, 635, 404);
+    line(5, rule_top, 635, rule_top);
+    line(5, rule_top + 4, 635, rule_top + 4);
     rectangle(1, 1, 638, 478);
     rectangle(5, 5, 634, 474);
+}
+
+void graf2() {
+    setbkcolor(3);
+    draw_results_frames(400);
 
     setcolor(4);
     setfillstyle(1, 4);
@@ -155,6 +175,9 @@ PassEnd results_screen() {
         switch (k) {
             case 'c':
                 copy(results);
+                break;
+            case 'g':
+                show_field(results);
                 break;
             case key_enter:
                 if (copy_button.hit.contains(X, Y)) copy(results);

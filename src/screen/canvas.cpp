@@ -8,9 +8,9 @@
 #include "base/programming_error.h"
 
 // How drawing reaches the pixels: every primitive reduces itself to calls of
-// set_pixel, which clips to the canvas and applies the draw operation. Lines
-// and circles go through the pen, which widens a point by the line
-// thickness. The console's text on the canvas goes through putpixel, its
+// set_pixel, which clips to the clip box (never larger than the canvas) and
+// applies the draw operation. Lines and circles go through the pen, which
+// widens a point by the line thickness. The console's text on the canvas goes through putpixel, its
 // scrolling through scroll_canvas_up; outside this file nothing writes to
 // Canvas::pixels but a reset or a copy of the whole canvas.
 
@@ -29,7 +29,8 @@ enum class DrawOp { copy, exclusive_or };
 bool on_canvas(int x, int y) { return x >= 0 && x < canvas_width && y >= 0 && y < canvas_height; }
 
 void set_pixel(int x, int y, int color, DrawOp op = DrawOp::copy) {
-    if (!on_canvas(x, y)) return;
+    const ClipBox& clip = state.board.settings.clip;
+    if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
     const auto value = static_cast<std::uint8_t>(color & 15);
     std::uint8_t& pixel = state.board.at(x, y);
     pixel = op == DrawOp::exclusive_or ? static_cast<std::uint8_t>(pixel ^ value) : value;
@@ -116,6 +117,21 @@ void setfillstyle(int pattern, int color) {
 
 // Only the 8x8 font, horizontal, exists.
 void settextstyle(int, int, int size) { state.board.settings.text_size = std::clamp(size, 1, 10); }
+
+void set_clip(int left, int top, int right, int bottom) {
+    state.board.settings.clip = {std::max(left, 0), std::max(top, 0), std::min(right, canvas_width - 1),
+                                 std::min(bottom, canvas_height - 1)};
+}
+
+void clear_clip() { state.board.settings.clip = ClipBox{}; }
+
+void cleardevice() {
+    clear_clip();
+    moveto(0, 0);
+    for (int y = 0; y < canvas_height; ++y) {
+        for (int x = 0; x < canvas_width; ++x) set_pixel(x, y, 0);
+    }
+}
 
 void putpixel(int x, int y, int color) { set_pixel(x, y, color); }
 

@@ -5,7 +5,7 @@
 // the pixels keep colour numbers and the window maps 0 at display time.
 //
 // Every drawing operation ends in one clipped pixel write; nothing is ever
-// written outside the canvas.
+// written outside the canvas, nor outside the clip box while one is set.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,15 @@ namespace obrobka {
 
 inline constexpr int canvas_width = 640;
 inline constexpr int canvas_height = 480;
+
+// The part of the canvas that drawing reaches, corners included: the whole
+// canvas unless set_clip narrows it.
+struct ClipBox {
+    int left = 0;
+    int top = 0;
+    int right = canvas_width - 1;
+    int bottom = canvas_height - 1;
+};
 
 // Drawing settings; initgraph resets them all in one statement.
 struct CanvasSettings {
@@ -25,6 +34,7 @@ struct CanvasSettings {
     int text_size = 1;
     int position_x = 0;
     int position_y = 0;
+    ClipBox clip;
 };
 
 struct Canvas {
@@ -55,6 +65,14 @@ int getcolor();
 void setlinestyle(int style, unsigned pattern, int thickness);
 void setfillstyle(int pattern, int color);
 void settextstyle(int font, int direction, int size);
+// Drawing of every kind reaches only the box given (within the canvas);
+// clear_clip gives it the whole canvas again. A box with left > right or
+// top > bottom takes every pixel out of reach.
+void set_clip(int left, int top, int right, int bottom);
+void clear_clip();
+// The whole canvas to colour 0, which shows as the background; the clip
+// box is the whole canvas again and the position (0, 0).
+void cleardevice();
 
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);

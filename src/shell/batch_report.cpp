@@ -1,6 +1,7 @@
 #include "shell/batch_report.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "files/names.h"
 #include "files/report.h"
@@ -9,6 +10,7 @@
 #include "processing/processing.h"
 #include "processing/report_text.h"
 #include "processing/statistics.h"
+#include "screen/canvas.h"
 
 namespace obrobka {
 
@@ -28,21 +30,42 @@ std::string judgement_in_english(float r) {
     return words + " correlation";
 }
 
+namespace {
+
+// A data file ("-" for standard input) read as a table; false, with the
+// message on err, when it cannot be read or is refused.
+bool read_data_file(const std::string& name, const std::string& shown, Table& table, std::FILE* err) {
+    std::string bytes;
+    std::string reason;
+    if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
+        return false;
+    }
+    TableFault fault;
+    if (!read_table(bytes, table, fault)) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
+        return false;
+    }
+    return true;
+}
+
+// The lines on out written, or the run fails.
+int flushed(std::FILE* out, std::FILE* err, const char* landed) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "obrobka: the lines of the %s could not be written out (the %s have landed)\n", landed,
+                     landed);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
     for (const std::string& name : names) {
         const std::string shown = name == "-" ? "standard input" : name;
-        std::string bytes;
-        std::string reason;
-        if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
-            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
-            return 1;
-        }
         Table table;
-        TableFault fault;
-        if (!read_table(bytes, table, fault)) {
-            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
-            return 1;
-        }
+        if (!read_data_file(name, shown, table, err)) return 1;
         const auto count = static_cast<std::int16_t>(table.x.size());
         if (!append_report(table.x.data(), table.y.data(), count)) {
             std::fprintf(err, "obrobka: %s: the report could not be appended to %s, which is left as it was\n",
@@ -53,11 +76,30 @@ int report_files(const std::vector<std::string>& names, std::FILE* out, std::FIL
         std::fprintf(out, "%s: %d %s, r = %s, %s\n", shown.c_str(), count, count == 1 ? "pair" : "pairs",
                      result_text(r).c_str(), judgement_in_english(r).c_str());
     }
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-        std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
-        return 1;
+    return flushed(out, err, "reports");
+}
+
+std::string picture_name(const std::string& data_file) {
+    return std::filesystem::path(data_file).replace_extension(".png").string();
+}
+
+int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, CanvasSaver save) {
+    for (const std::string& name : names) {
+        Table table;
+        if (!read_data_file(name, name, table, err)) return 1;
+        const auto count = static_cast<std::int16_t>(table.x.size());
+        const std::string picture = picture_name(name);
+        reset_canvas();
+        draw_correlation_field(table.x.data(), table.y.data(), count);
+        std::string error;
+        if (!save(picture, error)) {
+            std::fprintf(err, "obrobka: %s: %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+        std::fprintf(out, "%s: %d %s, r = %s, drawn in %s\n", name.c_str(), count, count == 1 ? "pair" : "pairs",
+                     result_text(korel(table.x.data(), table.y.data(), count)).c_str(), picture.c_str());
     }
-    return 0;
+    return flushed(out, err, "pictures");
 }
 
 }  // namespace obrobka

@@ -1,5 +1,6 @@
 #pragma once
-// Reports without the window: obrobka --report FILE...
+// Data files without the window: obrobka --report FILE... appends their
+// reports, obrobka --plot FILE... saves their correlation fields.
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,23 @@ namespace obrobka {
 // it adds nothing, the reports before it stay, the files after it are not
 // read. Returns the exit status: 0 when every report landed, else 1.
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err);
+
+// Saves the canvas as it shows under a path that must not exist yet: false,
+// with a reason, when it exists or cannot be written (nothing is left).
+using CanvasSaver = bool (*)(const std::string& path, std::string& error);
+
+// Each data file in turn, read as report_files reads it, drawn as the
+// correlation field of its pairs, and saved by save beside it under its
+// name with ".png" for its extension (anna.csv: anna.png). One line on out
+// for each picture saved. The first file that cannot be read, is refused
+// or whose picture cannot be saved (one of that name exists already) stops
+// the run with a message on err naming it: the pictures before it stay.
+// Returns 0 when every picture was saved, else 1.
+int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, CanvasSaver save);
+
+// The picture's name for a data file: its extension, if any, replaced by
+// ".png".
+std::string picture_name(const std::string& data_file);
 
 // The English judgement of a coefficient: "strong direct correlation", "no
 // correlation".

@@ -21,6 +21,7 @@
 #include "files/files.h"
 #include "files/lines.h"
 #include "files/report.h"
+#include "processing/processing.h"
 #include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
@@ -95,6 +96,19 @@ void BM_korel(benchmark::State& state) {
     per_item(state, largest_count, "pair");
 }
 BENCHMARK(BM_korel);
+
+// The correlation field of the largest pass, as the key g draws it: the
+// statistics of the line, the axes, every pair's pixel and the figures
+// (goal: within 20 ms). The item is a pair.
+void BM_correlation_field(benchmark::State& state) {
+    const Pass& pass = largest_pass();
+    for (auto _ : state) {
+        draw_correlation_field(pass.x.data(), pass.y.data(), largest_count);
+        benchmark::DoNotOptimize(canvas().pixels.data());
+    }
+    per_item(state, largest_count, "pair");
+}
+BENCHMARK(BM_correlation_field)->Unit(benchmark::kMillisecond);
 
 void BM_report_text(benchmark::State& state) {
     const Pass& pass = largest_pass();

@@ -3,75 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "support/scratch_dir.h"
 #include "flows.h"
 #include "processing/report_text.h"
 
 namespace obrobka::testing {
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string drain(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(got));
-    ::close(fd);
-    return text;
-}
-
-// Runs the program with the arguments, the input file as its standard input,
-// and an environment without a display; its standard output goes to output
-// when one is named.
-Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null",
-                    const char* output = nullptr) {
-    const std::string out_name = output != nullptr ? output : "program.out";
-    const std::string err_name = "program.err";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int in = ::open(input, O_RDONLY);
-        const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | (output == nullptr ? O_TRUNC : 0), 0644);
-        const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) ::_exit(127);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(OBROBKA_PROGRAM));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char* environment[] = {path, nullptr};
-        ::alarm(30);
-        ::execve(OBROBKA_PROGRAM, argv.data(), environment);
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (output == nullptr) {
-        outcome.out = drain(::open(out_name.c_str(), O_RDONLY));
-        ::unlink(out_name.c_str());
-    }
-    outcome.err = drain(::open(err_name.c_str(), O_RDONLY));
-    ::unlink(err_name.c_str());
-    return outcome;
-}
 
 // The reports with each date line's time blanked: the program takes the
 // clock's time.

@@ -500,6 +500,40 @@ TEST_F(Window, ScreenshotKeysSaveThePictureAndGiveNoCodes) {
     end_with_esc(session);
 }
 
+// g at the results screen shows the correlation field, the key g's golden
+// pixel for pixel, which Ctrl+F5 saves; any key gives the results screen
+// back as it was, with the arrow where it stood. A capital G does nothing.
+TEST_F(Window, KeyGShowsTheCorrelationFieldAndAnyKeyGivesTheResultsBack) {
+    Picture golden;
+    std::string error;
+    ASSERT_TRUE(read_png(OBROBKA_SOURCE_DIR "/tests/golden/plot_strong_direct.png", golden, error)) << error;
+    start_at_menu(session);
+    session.type("p");
+    session.wait_for("the count prompt", shows_count_prompt);
+    session.type("4\n1 2 3 4\n2 4 5 5\n");
+    session.wait_for("the results screen", shows_results);
+    session.key(XK_Right);
+    const Shot results = session.settle();
+
+    session.type("G");
+    EXPECT_TRUE(session.settle() == results) << "a capital G changed the results screen";
+    session.type("g");
+    session.wait_for("the correlation field", [&](const Shot& shot) {
+        const auto shown = shot.picture();
+        return shown && shown->pixels == golden.pixels;
+    });
+    const fs::path file = session.screenshot_by({XK_Control_L}, XK_F5);
+    Picture saved;
+    ASSERT_TRUE(read_png(file.string(), saved, error)) << error;
+    EXPECT_EQ(saved.pixels, golden.pixels) << "Ctrl+F5 did not save the field as shown";
+
+    session.type("x");
+    session.wait_for("the results screen as before", [&](const Shot& shot) { return shot == results; });
+    session.escape();
+    session.wait_for("the main menu", shows_menu);
+    end_with_esc(session);
+}
+
 // Right Alt is Alt while the layout gives it no third level (US), and AltGr
 // where it does (German): then its characters are typed text, and only the
 // left Alt gives the PC's Alt codes.

@@ -157,5 +157,38 @@ TEST_F(ScreenshotTest, AShotThatDoesNotFitLeavesNoFile) {
     }
 }
 
+// A picture saved under a name of its own (obrobka --plot): the picture
+// as shown, never over anything, and whole or not at all, the reason
+// naming the picture.
+TEST_F(ScreenshotTest, APictureUnderItsOwnNameIsWholeOrAbsentAndReplacesNothing) {
+    draw_every_colour();
+    const Picture shown = current_picture();
+    const std::string path = (directory / "anna.png").string();
+    std::string error;
+    ASSERT_TRUE(save_new_picture(path, shown, error)) << error;
+    EXPECT_TRUE(saved("anna.png").pixels == shown.pixels);
+    const std::string first = contents(path);
+    setbkcolor(7);
+    EXPECT_FALSE(save_new_picture(path, current_picture(), error));
+    EXPECT_EQ(error, path + " already exists and is left as it is");
+    EXPECT_EQ(contents(path), first);
+
+    const std::string missing = (directory / "missing" / "anna.png").string();
+    EXPECT_FALSE(save_new_picture(missing, shown, error));
+    EXPECT_EQ(error, missing + " could not be written: No such file or directory");
+
+    fs::remove(path);
+    rlimit saved_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    rlimit lowered = saved_limit;
+    lowered.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const bool landed = save_new_picture(path, shown, error);
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+    EXPECT_FALSE(landed);
+    EXPECT_TRUE(error.starts_with(path + " could not be written: ")) << error;
+    EXPECT_TRUE(fs::is_empty(directory)) << "a file was left";
+}
+
 }  // namespace
 }  // namespace obrobka

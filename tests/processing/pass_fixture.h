@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/report.h"
 #include "processing/processing.h"
@@ -90,6 +93,36 @@ inline int run_pass(ScriptHost& host) {
         kursor();
         graf();
     });
+}
+
+// Types a pass: the count and the elements, one number a line.
+inline ScriptHost& type_pass(ScriptHost& host, const std::vector<float>& xs, const std::vector<float>& ys) {
+    host.line(std::to_string(xs.size()));
+    for (const float v : xs) host.line(std::to_string(v));
+    for (const float v : ys) host.line(std::to_string(v));
+    return host;
+}
+
+// The canvas of the results screen at a wait, without the sprite drawn at
+// (X, Y): the step takes the sprite off, copies the canvas, and puts it back.
+inline ScriptHost& take_plain(ScriptHost& host, Canvas& plain, int X = 350, int Y = 430) {
+    return host.call([&plain, X, Y] {
+        draw_saucer(static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y));
+        plain = canvas();
+        draw_saucer(static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y));
+    });
+}
+
+// The sprite's box in a snapshot: the top-left of its saved box is one pixel
+// up and left of the arrow's tip, the first pixel that differs from the
+// screen without it.
+inline std::optional<std::pair<int, int>> sprite_at(const Canvas& with, const Canvas& without) {
+    for (int py = 0; py < canvas_height; ++py) {
+        for (int px = 0; px < canvas_width; ++px) {
+            if (with.at(px, py) != without.at(px, py)) return std::pair{px - 1, py - 1};
+        }
+    }
+    return std::nullopt;
 }
 
 inline std::string file_bytes(const std::filesystem::path& path) {

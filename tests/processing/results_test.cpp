@@ -22,38 +22,8 @@ namespace {
 
 using ResultsTest = PassTest;
 
-// Types a pass: the count and the elements, one number a line.
-ScriptHost& type_pass(ScriptHost& host, const std::vector<float>& xs, const std::vector<float>& ys) {
-    host.line(std::to_string(xs.size()));
-    for (const float v : xs) host.line(std::to_string(v));
-    for (const float v : ys) host.line(std::to_string(v));
-    return host;
-}
-
 const std::vector<float> example_x{1, 2, 3, 4};
 const std::vector<float> example_y{2, 4, 5, 5};
-
-// The canvas of the results screen at a wait, without the sprite drawn at
-// (X, Y): the step takes the sprite off, copies the canvas, and puts it back.
-ScriptHost& take_plain(ScriptHost& host, Canvas& plain, int X = 350, int Y = 430) {
-    return host.call([&plain, X, Y] {
-        draw_saucer(static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y));
-        plain = canvas();
-        draw_saucer(static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y));
-    });
-}
-
-// The sprite's box in a snapshot: the top-left of its saved box is one pixel
-// up and left of the arrow's tip, the first pixel that differs from the
-// screen without it.
-std::optional<std::pair<int, int>> sprite_at(const Canvas& with, const Canvas& without) {
-    for (int py = 0; py < canvas_height; ++py) {
-        for (int px = 0; px < canvas_width; ++px) {
-            if (with.at(px, py) != without.at(px, py)) return std::pair{px - 1, py - 1};
-        }
-    }
-    return std::nullopt;
-}
 
 int count_color(const Canvas& board, int left, int top, int right, int bottom, int color) {
     int count = 0;

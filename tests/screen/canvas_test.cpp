@@ -496,5 +496,76 @@ TEST_F(CanvasTest, ShapesCutByTheEdgesStayInTheirCorner) {
     }
 }
 
+// A clip box keeps every kind of drawing to itself: each shape drawn with
+// the box set is the shape drawn without it, cut to the box. The box is cut
+// to the canvas, an empty one takes everything out of reach, and
+// cleardevice and initgraph give the whole canvas back.
+TEST_F(CanvasTest, ClipBoxCutsEveryShapeToItself) {
+    std::vector<std::uint8_t> image(imagesize(0, 0, 99, 99));
+    bar(0, 0, 99, 99);
+    getimage(0, 0, 99, 99, image.data());
+    const std::vector<std::pair<const char*, std::function<void()>>> shapes = {
+        {"thick line across",
+         [] {
+             setlinestyle(0, 0, 3);
+             line(0, 0, 639, 479);
+         }},
+        {"circle over the corner", [] { circle(100, 100, 30); }},
+        {"big text",
+         [] {
+             settextstyle(0, 0, 3);
+             outtextxy(60, 90, "WMW");
+         }},
+        {"bar", [] { bar(50, 50, 300, 300); }},
+        {"bar3d", [] { bar3d(90, 110, 200, 200, 7, 1); }},
+        {"thick rectangle",
+         [] {
+             setlinestyle(0, 0, 3);
+             rectangle(80, 80, 120, 130);
+         }},
+        {"putpixel",
+         [] {
+             for (int i = 0; i < 200; ++i) putpixel(i, i, 5);
+         }},
+        {"putimage", [&image] { putimage(70, 70, image.data(), 0); }},
+    };
+    const struct { int left, top, right, bottom; } clip{80, 100, 150, 120};
+    for (const auto& [name, draw] : shapes) {
+        initgraph(&driver, &mode, " ");
+        draw();
+        Points expected;
+        for (const Point& point : drawn()) {
+            if (point.first >= clip.left && point.first <= clip.right && point.second >= clip.top &&
+                point.second <= clip.bottom) {
+                expected.insert(point);
+            }
+        }
+        ASSERT_FALSE(expected.empty()) << name;
+        initgraph(&driver, &mode, " ");
+        set_clip(clip.left, clip.top, clip.right, clip.bottom);
+        draw();
+        EXPECT_EQ(drawn(), expected) << name;
+    }
+
+    initgraph(&driver, &mode, " ");
+    set_clip(-20, 470, 700, 900);
+    bar(0, 0, 639, 479);
+    EXPECT_EQ(drawn(), box(0, 470, 639, 479)) << "a box past the edges";
+    cleardevice();
+    EXPECT_TRUE(drawn().empty());
+    bar(0, 0, 9, 9);
+    EXPECT_EQ(drawn(), box(0, 0, 9, 9)) << "cleardevice gives the whole canvas back";
+    set_clip(50, 50, 49, 60);
+    bar(0, 0, 639, 479);
+    EXPECT_EQ(drawn(), box(0, 0, 9, 9)) << "an empty box";
+    clear_clip();
+    putpixel(300, 300, 1);
+    EXPECT_EQ(getpixel(300, 300), 1);
+    set_clip(0, 0, 0, 0);
+    initgraph(&driver, &mode, " ");
+    bar(630, 470, 639, 479);
+    EXPECT_EQ(drawn(), box(630, 470, 639, 479)) << "initgraph gives the whole canvas back";
+}
+
 }  // namespace
 }  // namespace obrobka

@@ -446,6 +446,23 @@ def run(web_dir, goldens, desktop):
             check((width, height) == (WIDTH, HEIGHT) and shot == page.golden("main_menu.png"),
                   "the saved picture is not the menu's screenshot")
 
+            step("g at the results: the correlation field, the desktop's pixels; Save picture saves it; a key "
+                 "gives the results back")
+            check("g at the results: the correlation field" in
+                  session.evaluate("document.getElementById('hint').textContent"), "the key hint does not tell of g")
+            session.key("p")
+            session.type(PASTED_TEXT)
+            page.wait_for_screen("results_screen.png")
+            session.key("g")
+            page.wait_for_screen("plot_strong_direct.png")
+            width, height, shot = png.read(page.download("save-picture", r"obrobka-\d{8}-\d{6}\.png"))
+            check((width, height) == (WIDTH, HEIGHT) and shot == page.golden("plot_strong_direct.png"),
+                  "the saved picture is not the correlation field")
+            session.key("x")
+            page.wait_for_screen("results_screen.png")
+            session.key("Escape")
+            page.wait_for_screen("main_menu.png")
+
             # A put that throws, and a transaction that the browser aborts
             # (as a full quota does at the commit).
             for how, refusal in (("a piece refused", "throw new DOMException('Quota exceeded', 'QuotaExceededError');"),

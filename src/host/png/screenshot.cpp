@@ -35,6 +35,19 @@ void sync_directory(const std::string& directory) {
     ::close(fd);
 }
 
+// The picture under a hidden name in the folder of prefix ("" or ending in
+// "/"), whole and on the disk; its name, or an empty one with a reason and
+// nothing left behind.
+std::string write_temporary(const Picture& picture, const std::string& prefix, std::string& error) {
+    const std::string temporary = prefix + ".obrobka-" + std::to_string(::getpid()) + "-shot.png.part";
+    ::unlink(temporary.c_str());
+    if (!write_png(temporary, picture, error, true, true)) {
+        ::unlink(temporary.c_str());
+        return {};
+    }
+    return temporary;
+}
+
 }  // namespace
 
 std::string screenshot_name(const std::tm& local_time, int suffix) {
@@ -57,12 +70,8 @@ std::string save_screenshot(const Picture& picture, std::time_t when, std::strin
     // shot's name only when it is whole and on the disk: a full disk or an
     // ending leaves no broken PNG behind.
     const FileWriting guard;
-    const std::string temporary = prefix + ".obrobka-" + std::to_string(::getpid()) + "-shot.png.part";
-    ::unlink(temporary.c_str());
-    if (!write_png(temporary, picture, error, true, true)) {
-        ::unlink(temporary.c_str());
-        return {};
-    }
+    const std::string temporary = write_temporary(picture, prefix, error);
+    if (temporary.empty()) return {};
     for (int suffix = 0; suffix < most_suffixes; ++suffix) {
         const std::string name = screenshot_name(local_time, suffix);
         // Never over another file: a name taken, even a moment ago, fails
@@ -80,6 +89,32 @@ std::string save_screenshot(const Picture& picture, std::time_t when, std::strin
     ::unlink(temporary.c_str());
     error = "no free name for a screenshot";
     return {};
+}
+
+bool save_new_picture(const std::string& path, const Picture& picture, std::string& error) {
+    const std::size_t slash = path.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const FileWriting guard;
+    const std::string temporary = write_temporary(picture, prefix, error);
+    if (temporary.empty()) {
+        // The reason without the hidden name, which the user never sees.
+        const std::size_t colon = error.rfind(": ");
+        error = path + " could not be written: " + (colon == std::string::npos ? error : error.substr(colon + 2));
+        return false;
+    }
+    if (!place_without_replacing(temporary, path)) {
+        error = errno == EEXIST ? path + " already exists and is left as it is" : path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_directory(prefix.empty() ? std::string() : prefix.substr(0, prefix.size() - 1));
+    return true;
+}
+
+bool save_canvas_as(const std::string& path, std::string& error) {
+    Picture picture;
+    render_canvas(picture);
+    return save_new_picture(path, picture, error);
 }
 
 }  // namespace obrobka

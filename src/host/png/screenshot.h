@@ -4,7 +4,8 @@
 // directory, named by the local date and time. An existing file is never
 // written over: the name takes a suffix instead. A shot is whole or absent:
 // it is written under a hidden name in the same directory, synced, and only
-// then given its name; on any failure nothing is left.
+// then given its name; on any failure nothing is left. Pictures saved under
+// a name of their own (obrobka --plot) are written the same way.
 
 #include <ctime>
 #include <string>
@@ -21,5 +22,13 @@ std::string screenshot_name(const std::tm& local_time, int suffix);
 // or an empty name with a reason.
 std::string save_screenshot(const Picture& picture, std::time_t when, std::string& error,
                             const std::string& directory = {});
+
+// Writes the picture under a path that must not exist yet, whole or not at
+// all as a screenshot is. False, with a reason, when the path exists (the
+// file there is left as it is) or the picture cannot be written.
+bool save_new_picture(const std::string& path, const Picture& picture, std::string& error);
+
+// The canvas as it shows, saved by save_new_picture.
+bool save_canvas_as(const std::string& path, std::string& error);
 
 }  // namespace obrobka
