@@ -28,9 +28,11 @@ foreach(size ${OBROBKA_ICON_SIZES})
 endforeach()
 add_custom_target(desktop_icon ALL DEPENDS ${icon_files})
 
-# The launcher finds the program and the shipped files beside itself, so the
-# installed tree works wherever it is put.
+# The launcher and the program find the shipped files beside themselves
+# (the program when its current directory has none), so the installed tree
+# works wherever it is put.
 file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/obrobka)
+target_compile_definitions(obrobka PRIVATE OBROBKA_SHIPPED_FROM_BIN="${OBROBKA_SHIPPED_FROM_BIN}")
 configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DIR}/generated/obrobka-launcher @ONLY)
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

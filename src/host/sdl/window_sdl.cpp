@@ -291,7 +291,13 @@ private:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // The ending signals are the program's own (catch_end_signals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        {
+            // The display libraries tell standard error of each display they
+            // do not find (Wayland's "XDG_RUNTIME_DIR" line without one); the
+            // program says what failed, from SDL's error, in its own words.
+            const QuietStandardError quiet;
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        }
         sdl_started_ = true;
         if (!on_a_display()) {
             SDL_SetError("No available video device");
