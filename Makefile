@@ -88,14 +88,15 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package build/obrobka_<version>_<arch>.deb, then lintian's
-# verdict on it.
+# verdict on it, ending with one line: the package and "lintian: no tags"
+# (or the count of its tags).
 deb:
 	@scripts/deps.sh deb
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
+	@rm -f $(BUILD)/obrobka_*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
-	@ls $(BUILD)/obrobka_*.deb
-	lintian --info $(BUILD)/obrobka_*.deb
+	@scripts/lintian_verdict.sh $(BUILD)/obrobka_*.deb
 
 # The page: $(BUILD)/web/, a static folder for any web server. Debian's
 # emscripten finds acorn in Debian's shared node-module folder, which a node

@@ -8,6 +8,13 @@
 #   share/doc/obrobka/              the changelog and copyright (cmake/package.cmake)
 include(GNUInstallDirs)
 
+# Directories 0755 whatever the builder's umask (Debian's 0002 for a user
+# with a group of their own would give 0775, which the package must not
+# carry); files and programs have fixed modes already (0644 and 0755).
+set(OBROBKA_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                  WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${OBROBKA_DIRECTORY_PERMISSIONS})
+
 # The icon: the menu's logo figure drawn by the program's own canvas.
 add_executable(icon_gen tools/icon_gen.cpp)
 target_link_libraries(icon_gen PRIVATE obrobka_core obrobka_host_png)
@@ -70,9 +77,15 @@ install(CODE "
        FILES \"${CMAKE_BINARY_DIR}/generated/desktop/obrobka.desktop\")
 ")
 
-# The install into a temporary prefix, and the launcher started from it.
+# The install into a temporary prefix, and the launcher started from it;
+# the package built under a user's umask (cmake/package.cmake). Installs
+# from the build folder write files of the build folder (the desktop entry,
+# the manifest): one at a time.
 if(OBROBKA_TESTS)
   add_test(NAME install_into_temporary_prefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(install_into_temporary_prefix PROPERTIES TIMEOUT 120)
+  add_test(NAME package_under_umask_0002
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(install_into_temporary_prefix package_under_umask_0002
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK install_from_build)
 endif()
