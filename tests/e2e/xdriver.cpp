@@ -353,8 +353,10 @@ Session::Session(const XServer& server, const Launch& launch) : server_(server),
     trace_ = root_.path() / "trace.txt";
     fs::create_directories(work_);
     // The shipped files only, by name: whatever else lies beside them (a
-    // report, a screenshot) is never a test's input.
+    // report, a screenshot) is never a test's input. None for a program
+    // that is to find its own.
     for (const char* name : {"theory.txt", "Welcome.bmp"}) {
+        if (launch_.shipped_dir.empty()) break;
         if (!fs::exists(work_ / name)) fs::copy_file(launch_.shipped_dir / name, work_ / name);
     }
 }

@@ -105,7 +105,7 @@ private:
 // How a run of the program is started.
 struct Launch {
     std::filesystem::path program;      // the executable
-    std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory
+    std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory (empty: none)
     int scale = 1;                      // OBROBKA_SCALE
     // A working directory to share with other sessions (the shipped files
     // copied in when missing); empty for a fresh one of the session's own.
