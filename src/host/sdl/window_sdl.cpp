@@ -331,13 +331,11 @@ private:
     }
 
     static int starting_scale() {
-        if (const char* text = std::getenv("OBROBKA_SCALE"); scale_requested(text)) {
-            if (const auto scale = parse_scale(text)) return *scale;
-            std::fprintf(stderr, "obrobka: OBROBKA_SCALE must be a whole number from 1 to 16\n");
-        }
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-        return fitting_scale(usable.w, usable.h);
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        const StartingScale start = obrobka::starting_scale(std::getenv("OBROBKA_SCALE"), usable.w, usable.h);
+        if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
+        return start.scale;
     }
 
     // The text cursor blinks while the console is up and can be seen.
