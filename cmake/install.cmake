@@ -34,6 +34,15 @@ foreach(size ${OBROBKA_ICON_SIZES})
           RENAME obrobka.png)
 endforeach()
 add_custom_target(desktop_icon ALL DEPENDS ${icon_files})
+# The same figure as the window's own icon, compiled into the window.
+set(window_icon_source ${CMAKE_BINARY_DIR}/generated/window_icon_colours.cpp)
+add_custom_command(
+  OUTPUT ${window_icon_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND icon_gen ${window_icon_source} 64
+  DEPENDS icon_gen
+  COMMENT "Drawing the window's icon")
+target_sources(obrobka_host_sdl PRIVATE ${window_icon_source})
 
 # The launcher and the program find the shipped files beside themselves
 # (the program when its current directory has none), so the installed tree

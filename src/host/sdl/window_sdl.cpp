@@ -14,20 +14,21 @@
 
 #include <SDL.h>
 
-#include "host/beep_wave.h"
-#include "screen/canvas.h"
-#include "screen/console.h"
 #include "base/cp866.h"
+#include "host/beep_wave.h"
 #include "host/frames.h"
-#include "screen/host.h"
-#include "screen/keyboard.h"
 #include "host/keymap.h"
 #include "host/paste.h"
 #include "host/picture.h"
-#include "host/scaler.h"
 #include "host/png/screenshot.h"
+#include "host/scaler.h"
+#include "host/sdl/window_icon.h"
 #include "host/text_screen.h"
 #include "host/trace.h"
+#include "screen/canvas.h"
+#include "screen/console.h"
+#include "screen/host.h"
+#include "screen/keyboard.h"
 
 // Last: on X it brings the X headers, whose macros (KeyPress, None...) would
 // clash with the names above.
@@ -56,6 +57,10 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
+// A beep that cannot sound (no sound device) is shown in the title instead,
+// for a moment, so that a refused reply never just vanishes.
+constexpr const char* silent_beep_title = "obrobka: beep (no sound device)";
+constexpr std::int64_t silent_beep_shown_ns = 1'500'000'000;
 // While a paste is typed: how often the window's events are looked at (for
 // an Esc) and how often the picture is brought up to date.
 constexpr std::int64_t paste_event_interval_ns = 2'000'000;
@@ -155,14 +160,16 @@ private:
 // thread runs while the program waits for keys.
 class Beeper {
 public:
-    void beep() {
-        if (unavailable_) return;
-        if (device_ == 0 && !open()) return;
+    // Whether the tone sounds: false without a sound device.
+    bool beep() {
+        if (unavailable_) return false;
+        if (device_ == 0 && !open()) return false;
         const std::vector<float> samples = beep_wave(spec_.freq, spec_.channels);
         SDL_ClearQueuedAudio(device_);
         SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
         SDL_PauseAudioDevice(device_, 0);
         ends_ns_ = monotonic_ns() + static_cast<std::int64_t>(beep_tone_ms + tail_ms) * 1'000'000;
+        return true;
     }
 
     // The time the device is to be closed, or 0 while none is open.
@@ -249,6 +256,7 @@ public:
                 while (SDL_PollEvent(&event) != 0) handle(event);
             }
             beeper_.close_when_done(monotonic_ns());
+            end_silent_beep_when_done(monotonic_ns());
             if (paste_.active() && type_paste()) return;
             if (redraw_ || !canvas().open) present(redraw_);
         }
@@ -280,7 +288,21 @@ private:
     // Each beep sounded is told in the trace, sound device or none.
     void sound_beep() {
         trace_.note("beep", "");
-        beeper_.beep();
+        if (beeper_.beep() || window_ == nullptr) return;
+        set_title(silent_beep_title);
+        silent_beep_ends_ns_ = monotonic_ns() + silent_beep_shown_ns;
+    }
+
+    void end_silent_beep_when_done(std::int64_t now_ns) {
+        if (silent_beep_ends_ns_ == 0 || now_ns < silent_beep_ends_ns_) return;
+        set_title(window_title);
+        silent_beep_ends_ns_ = 0;
+    }
+
+    // Each change of the title is told in the trace.
+    void set_title(const char* title) {
+        SDL_SetWindowTitle(window_, title);
+        trace_.note("title", title);
     }
 
     bool open_window() {
@@ -307,6 +329,7 @@ private:
         window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    shown_width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
+        set_window_icon(window_);
         SDL_SetWindowMinimumSize(window_, shown_width, shown_height);
         // Events the program has no use for would only wake the wait.
         for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING,
@@ -342,14 +365,16 @@ private:
     bool blinking() const { return !canvas().open && visible_; }
 
     // How long the event wait may sleep: to the next blink of the text
-    // cursor or the end of a beep, or -1 for as long as no event comes.
+    // cursor or the end of a beep (heard or shown), or -1 for as long as no
+    // event comes.
     int milliseconds_to_wake() const {
         const std::int64_t now = monotonic_ns();
         std::int64_t wake = -1;
         if (blinking()) {
             wake = blink_.ns_to_change(now);
         }
-        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
+        for (const std::int64_t beep_end : {beeper_.ends_ns(), silent_beep_ends_ns_}) {
+            if (beep_end == 0) continue;
             const std::int64_t left = std::max<std::int64_t>(beep_end - now, 0);
             wake = wake < 0 ? left : std::min(wake, left);
         }
@@ -679,6 +704,8 @@ private:
     std::vector<std::uint32_t> staging_;
     Trace trace_;
     Beeper beeper_;
+    // When the title's word of a silent beep is to go, or 0.
+    std::int64_t silent_beep_ends_ns_ = 0;
     PasteFeed paste_;
     std::int64_t paste_events_ns_ = 0;
     std::int64_t paste_frame_ns_ = 0;
