@@ -11,13 +11,66 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check tidy
+goals := all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check tidy
+.PHONY: $(goals)
+
+# ---- As root in a clone of another user's (sudo make ...) -----------------
+# Root installs the Debian packages; everything else is done as the clone's
+# owner, so that no folder of root's is left in the clone to break the
+# owner's next build. make install copies as root (PREFIX may be a system
+# folder) and gives the build folder back to its owner.
+owner := $(shell stat -c %U . 2>/dev/null)
+ifeq ($(shell id -u),0)
+ifneq ($(owner),root)
+as_owner := yes
+endif
+endif
+
+ifdef as_owner
+ifeq ($(owner),UNKNOWN)
+$(error this clone belongs to a user without a name here (uid $(shell stat -c %u .)): run make as that user)
+endif
+# The packages of each goal (scripts/deps.sh's targets).
+deps.all := build
+deps.build := build
+deps.run := build
+deps.install := build
+deps.deb := deb
+deps.web := web
+deps.serve := web
+deps.fuzz := fuzz
+deps.format := format
+deps.format-check := format
+deps.tidy := build tidy
+$(foreach goal,test-build test test-fast bench perf soak web-test,$(eval deps.$(goal) := test))
+owner_home := $(shell getent passwd $(owner) | cut -d: -f6)
+as_owner_make = runuser -u $(owner) -- env HOME=$(owner_home) $(MAKE)
+
+$(filter-out install clean,$(goals)):
+	@echo "make: as root in $(owner)'s clone: the packages as root, the rest as $(owner)"
+	@scripts/deps.sh $(deps.$@)
+	@$(as_owner_make) $@
+install:
+	@echo "make: as root in $(owner)'s clone: the packages as root, the build as $(owner), the copy as root"
+	@scripts/deps.sh build
+	@$(as_owner_make) build
+	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@chown -R --reference=. $(BUILD)
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz
+else
 
 all: build
 
 # Each command installs (as root) or names the Debian packages of its own
 # target first: scripts/deps.sh build | test | fuzz | deb.
-configure = cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(2) $(CMAKE_ARGS) >/dev/null
+configure = $(call owned,$(1)) cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(2) $(CMAKE_ARGS) >/dev/null
+
+# A build folder that holds another user's files (root's, from a build as
+# root before) cannot be built in: said in one line, before CMake fails.
+owned = if [ "$$(id -u)" -ne 0 ] && [ -e $(1) ] && [ -n "$$(find $(1) ! -user "$$(id -u)" -print -quit 2>/dev/null)" ]; then \
+	echo "make: $(1) holds files of another user's (a build as root): sudo make clean removes them" >&2; exit 1; fi;
 
 # The program as build/obrobka, with the files it reads in build/shipped/.
 # No test package is needed, and nothing of the tests is built.
@@ -88,20 +141,21 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package build/obrobka_<version>_<arch>.deb, then lintian's
-# verdict on it.
+# verdict on it, ending with one line: the package and "lintian: no tags"
+# (or the count of its tags).
 deb:
 	@scripts/deps.sh deb
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
+	@rm -f $(BUILD)/obrobka_*.deb
 	@cd $(BUILD) && cpack --config CPackConfig.cmake >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
-	@ls $(BUILD)/obrobka_*.deb
-	lintian --info $(BUILD)/obrobka_*.deb
+	@scripts/lintian_verdict.sh $(BUILD)/obrobka_*.deb
 
 # The page: $(BUILD)/web/, a static folder for any web server. Debian's
 # emscripten finds acorn in Debian's shared node-module folder, which a node
 # from elsewhere does not look in unless NODE_PATH names it.
 web_env = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
-web_configure = $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+web_configure = $(call owned,$(WEB_BUILD)) $(web_env) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	-DOBROBKA_NATIVE_BUILD=$(abspath $(BUILD)) $(1) $(CMAKE_ARGS) >/dev/null
 web:
 	@scripts/deps.sh web
@@ -164,4 +218,7 @@ tidy:
 
 # Removes the build folders; run/ and the reports in it stay.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz
+	@rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz || \
+	  { echo "make: some build files belong to another user (a build as root): sudo make clean removes them" >&2; exit 1; }
+
+endif

@@ -8,6 +8,13 @@
 #   share/doc/obrobka/              the changelog and copyright (cmake/package.cmake)
 include(GNUInstallDirs)
 
+# Directories 0755 whatever the builder's umask (Debian's 0002 for a user
+# with a group of their own would give 0775, which the package must not
+# carry); files and programs have fixed modes already (0644 and 0755).
+set(OBROBKA_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                  WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${OBROBKA_DIRECTORY_PERMISSIONS})
+
 # The icon: the menu's logo figure drawn by the program's own canvas.
 add_executable(icon_gen tools/icon_gen.cpp)
 target_link_libraries(icon_gen PRIVATE obrobka_core obrobka_host_png)
@@ -27,10 +34,21 @@ foreach(size ${OBROBKA_ICON_SIZES})
           RENAME obrobka.png)
 endforeach()
 add_custom_target(desktop_icon ALL DEPENDS ${icon_files})
+# The same figure as the window's own icon, compiled into the window.
+set(window_icon_source ${CMAKE_BINARY_DIR}/generated/window_icon_colours.cpp)
+add_custom_command(
+  OUTPUT ${window_icon_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND icon_gen ${window_icon_source} 64
+  DEPENDS icon_gen
+  COMMENT "Drawing the window's icon")
+target_sources(obrobka_host_sdl PRIVATE ${window_icon_source})
 
-# The launcher finds the program and the shipped files beside itself, so the
-# installed tree works wherever it is put.
+# The launcher and the program find the shipped files beside themselves
+# (the program when its current directory has none), so the installed tree
+# works wherever it is put.
 file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/obrobka)
+target_compile_definitions(obrobka PRIVATE OBROBKA_SHIPPED_FROM_BIN="${OBROBKA_SHIPPED_FROM_BIN}")
 configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DIR}/generated/obrobka-launcher @ONLY)
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -68,9 +86,15 @@ install(CODE "
        FILES \"${CMAKE_BINARY_DIR}/generated/desktop/obrobka.desktop\")
 ")
 
-# The install into a temporary prefix, and the launcher started from it.
+# The install into a temporary prefix, and the launcher started from it;
+# the package built under a user's umask (cmake/package.cmake). Installs
+# from the build folder write files of the build folder (the desktop entry,
+# the manifest): one at a time.
 if(OBROBKA_TESTS)
   add_test(NAME install_into_temporary_prefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(install_into_temporary_prefix PROPERTIES TIMEOUT 120)
+  add_test(NAME package_under_umask_0002
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(install_into_temporary_prefix package_under_umask_0002
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK install_from_build)
 endif()

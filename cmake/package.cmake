@@ -19,6 +19,10 @@ add_custom_target(package_documents ALL DEPENDS ${OBROBKA_CHANGELOG_GZ})
 add_dependencies(installed_files package_documents)
 install(FILES ${OBROBKA_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/desktop/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The package's tree is laid out in directories of 0755 too (see the
+# install rules).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${OBROBKA_DIRECTORY_PERMISSIONS})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME obrobka)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

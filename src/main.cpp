@@ -1,19 +1,21 @@
 // The program: the shell's run behind the desktop window.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "base/end_signals.h"
-#include "screen/host.h"
 #include "host/png/screenshot.h"
 #include "host/sdl/window_sdl.h"
+#include "screen/host.h"
 #include "shell/batch_report.h"
 #include "shell/shell.h"
 
@@ -24,26 +26,31 @@
 namespace {
 
 constexpr const char* help_text =
-    "Usage: obrobka [--help | --version]\n"
+    "Usage: obrobka [-h | --help | -V | --version]\n"
     "       obrobka --report FILE...\n"
     "       obrobka --plot FILE...\n"
     "\n"
     "The statistical processing of two paired arrays: the mean, dispersion and\n"
     "standard deviation of each, and their coefficient of pair correlation.\n"
-    "The program works in the current directory: it shows theory.txt and\n"
-    "Welcome.bmp from there and appends its reports to Obrob.txt.\n"
-    "Other arguments are ignored.\n"
+    "The program works in the current directory: it appends its reports to\n"
+    "Obrob.txt there, and shows the theory.txt and Welcome.bmp found there, or\n"
+    "where there are none, the copies installed with it (/usr/share/obrobka\n"
+    "for the package). obrobka-launcher starts it in ~/.local/share/obrobka,\n"
+    "where the desktop menu's entry keeps its reports.\n"
     "\n"
+    "-h, --help        this text\n"
+    "-V, --version     the version\n"
     "--report FILE...  no window: each data file's pairs (- for standard input)\n"
     "                  appended to Obrob.txt as one report, the same bytes as\n"
     "                  the results screen's copy, with one line on standard\n"
-    "                  output for each. A data file holds one pair a line: x and\n"
-    "                  y between blanks or beside a tab, a comma or a semicolon\n"
+    "                  output for each, and the results file named on standard\n"
+    "                  error. A data file holds one pair a line: x and y\n"
+    "                  between blanks or beside a tab, a comma or a semicolon\n"
     "                  (a decimal comma beside a semicolon or a tab), and may\n"
     "                  begin with a header line. The first file refused (its\n"
     "                  line and column named) adds nothing and ends the run with\n"
     "                  status 1; the reports before it stay. Status 2: a usage\n"
-    "                  error. Example:\n"
+    "                  error (an unknown option among them). Example:\n"
     "                    $ obrobka --report anna.csv petro.txt\n"
     "                    anna.csv: 3 pairs, r = 0.988632, strong direct correlation\n"
     "                    petro.txt: 12 pairs, r = -0.509989, medium inverse correlation\n"
@@ -68,8 +75,8 @@ constexpr const char* help_text =
     "  Ctrl+F5, PrtScr        save the picture as obrobka-YYYYMMDD-HHMMSS.png\n"
     "\n"
     "Environment:\n"
-    "  OBROBKA_SCALE=N        the window's starting scale, 1 to 16\n"
-    "                         (default: the largest that fits the desktop)\n"
+    "  OBROBKA_SCALE=N        the window's starting scale, 1 to 16, at most the\n"
+    "                         largest that fits the desktop (the default)\n"
     "  OBROBKA_TRACE=FILE     a timestamp for each key received and each\n"
     "                         picture presented\n"
     "\n"
@@ -132,29 +139,62 @@ int close_standard_output() {
     return 0;
 }
 
+// The folder of the shipped files as installed: share/obrobka beside the
+// program's bin folder, wherever the tree was installed (the package's
+// /usr, make install's PREFIX); empty when there is none, as for the
+// program in the build folder.
+std::string installed_shipped_folder() {
+    std::string program(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return {};
+    program.resize(static_cast<std::size_t>(length));
+    const std::string folder = program.substr(0, program.rfind('/') + 1) + OBROBKA_SHIPPED_FROM_BIN;
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return {};
+    const std::string found = real;
+    std::free(real);
+    return found;
+}
+
+bool is(const char* argument, const char* short_name, const char* long_name) {
+    return std::strcmp(argument, short_name) == 0 || std::strcmp(argument, long_name) == 0;
+}
+
+// A usage error: one line on standard error, status 2, and no window.
+int usage_error(const char* what, const char* argument) {
+    std::fprintf(stderr, "obrobka: %s %s. See obrobka --help\n", what, argument);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     open_closed_standard_descriptors();
     obrobka::catch_end_signals();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+    // Help and version win wherever they stand before a "--".
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (is(argv[i], "-h", "--help")) {
             std::fputs(help_text, stdout);
             return close_standard_output();
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (is(argv[i], "-V", "--version")) {
             std::printf("obrobka %s\n", OBROBKA_VERSION);
             return close_standard_output();
         }
     }
     try {
-        for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--report") != 0 && std::strcmp(argv[i], "--plot") != 0) continue;
-            const int status = data_files(argv[i], argc, argv, i + 1);
-            return status == 0 ? close_standard_output() : status;
+        if (argc > 1) {
+            // --report and --plot take the rest; anything else is not the
+            // program's.
+            if (std::strcmp(argv[1], "--report") == 0 || std::strcmp(argv[1], "--plot") == 0) {
+                const int status = data_files(argv[1], argc, argv, 2);
+                return status == 0 ? close_standard_output() : status;
+            }
+            if (argv[1][0] == '-' && argv[1][1] != '\0') return usage_error("unknown option", argv[1]);
+            return usage_error("unexpected argument", argv[1]);
         }
         obrobka::use_window();
-        obrobka::main();
+        obrobka::main(installed_shipped_folder());
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.
         std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());

@@ -1,18 +1,21 @@
 // Draws the desktop icon with the program's own canvas: the logo figure of
 // the main menu, yellow on the menu's dark blue, in a 64x64 square cut from
 // the canvas, and writes it as an indexed PNG, enlarged by whole pixels to
-// the size asked for.
+// the size asked for; or, for the window's own icon, as a C++ source of its
+// colour numbers (host/sdl/window_icon.h).
 //
 // Usage: icon_gen OUTPUT.png SIZE   (SIZE a multiple of 64)
+//        icon_gen OUTPUT.cpp 64
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "screen/canvas.h"
-#include "screen/graph_mode.h"
 #include "host/picture.h"
 #include "host/png/png_image.h"
+#include "host/sdl/window_icon.h"
+#include "screen/canvas.h"
+#include "screen/graph_mode.h"
 #include "shell/shell.h"
 
 namespace {
@@ -24,6 +27,36 @@ using namespace obrobka;
 constexpr int left = 25;
 constexpr int top = 38;
 constexpr int side = 64;
+
+// The icon's colour numbers as the array that host/sdl/window_icon.h
+// declares, 32 to a line.
+int write_source(const std::string& output, const Picture& icon) {
+    if (icon.width != window_icon_side || icon.height != window_icon_side) {
+        std::fprintf(stderr, "icon_gen: the window's icon is %dx%d\n", window_icon_side, window_icon_side);
+        return 2;
+    }
+    std::FILE* file = std::fopen(output.c_str(), "w");
+    if (file == nullptr) {
+        std::perror(output.c_str());
+        return 1;
+    }
+    std::fputs(
+        "// Made by tools/icon_gen: the main menu's logo figure, as the desktop icon.\n"
+        "#include \"host/sdl/window_icon.h\"\n\n"
+        "namespace obrobka {\n\n"
+        "const std::array<std::uint8_t, window_icon_side * window_icon_side> window_icon_colours = {\n",
+        file);
+    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+        std::fprintf(file, "%s%d,%s", i % 32 == 0 ? "    " : " ", icon.pixels[i], i % 32 == 31 ? "\n" : "");
+    }
+    std::fputs("};\n\n}  // namespace obrobka\n", file);
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "icon_gen: %s not written\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -56,6 +89,8 @@ int main(int argc, char** argv) {
                                       static_cast<std::size_t>(left + x / scale)];
         }
     }
+    const std::string output = argv[1];
+    if (output.ends_with(".cpp")) return write_source(output, icon);
     std::string error;
     if (!write_png(argv[1], icon, error)) {
         std::fprintf(stderr, "icon_gen: %s\n", error.c_str());

@@ -25,4 +25,13 @@ std::string resolve_name(const std::string& asked) {
     return found.empty() ? name : found;
 }
 
+std::string shipped_file(const std::string& name, const std::string& folder) {
+    const std::string here = resolve_name(name);
+    struct stat info {};
+    if (folder.empty() || ::lstat(here.c_str(), &info) == 0) return here;
+    const std::string installed = folder + "/" + name;
+    if (::stat(installed.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return installed;
+    return here;
+}
+
 }  // namespace obrobka

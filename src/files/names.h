@@ -19,4 +19,10 @@ inline constexpr const char* results_file_name = "Obrob.txt";
 // copy and the delete always reach the same entry.
 std::string resolve_name(const std::string& name);
 
+// A file the program ships (theory.txt, Welcome.bmp): the current
+// directory's entry of that name (resolve_name) when it has one, else the
+// installed copy in folder when that is a file, else name. An empty folder
+// is the current directory alone.
+std::string shipped_file(const std::string& name, const std::string& folder);
+
 }  // namespace obrobka

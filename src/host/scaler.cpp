@@ -31,6 +31,20 @@ std::optional<int> parse_scale(const char* text) {
 
 bool scale_requested(const char* text) { return text != nullptr && *text != '\0'; }
 
+StartingScale starting_scale(const char* asked, int desktop_width, int desktop_height) {
+    const bool known = desktop_width > 0 && desktop_height > 0;
+    const int fits = known ? fitting_scale(desktop_width, desktop_height) : 1;
+    if (!scale_requested(asked)) return {fits, ""};
+    const std::optional<int> scale = parse_scale(asked);
+    if (!scale) return {fits, "obrobka: OBROBKA_SCALE must be a whole number from 1 to 16"};
+    if (!known || *scale <= fits) return {*scale, ""};
+    const std::string size = [](int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }(
+                                 shown_width * *scale, shown_height * *scale);
+    return {fits, "obrobka: OBROBKA_SCALE=" + std::to_string(*scale) + " gives a window of " + size +
+                      ", larger than the desktop's " + std::to_string(desktop_width) + "x" +
+                      std::to_string(desktop_height) + ": scale " + std::to_string(fits) + " instead"};
+}
+
 Placement place_picture(int window_width, int window_height) {
     Placement placement;
     placement.scale = fitting_scale(window_width, window_height);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/picture.h"
 
@@ -26,6 +27,19 @@ std::optional<int> parse_scale(const char* text);
 // Whether OBROBKA_SCALE asks for a scale at all: an empty value counts as
 // unset, as with most variables of the environment.
 bool scale_requested(const char* text);
+
+// The window's starting scale, from OBROBKA_SCALE's text (null or empty for
+// none) and the desktop's usable size (0 x 0 when it is not known): the
+// scale asked for, reduced to the largest that fits the desktop when it
+// would not fit; without a scale asked for (or with one that is no scale),
+// the largest that fits. What the user is to be told, one line without its
+// end, in message; empty when all went as asked.
+struct StartingScale {
+    int scale = 1;
+    std::string message;
+    bool operator==(const StartingScale&) const = default;
+};
+StartingScale starting_scale(const char* asked, int desktop_width, int desktop_height);
 
 // Where the picture lands in a window: left, top (negative when the window
 // is smaller than the picture, which is then cut off on every side alike),

@@ -3,8 +3,9 @@
 // when OBROBKA_TRACE names a file: one line per key received
 // ("key <ns> <codes>"; a pasted line is one such key) and per picture
 // presented ("present <ns>"), and a line for other happenings ("<what> <ns>
-// <text>", such as a dropped file, a beep sounded ("beep <ns>", no text), or
-// a paste that typed nothing: "paste <ns> refused" where no text is read,
+// <text>", such as a dropped file, a beep sounded ("beep <ns>", no text), a
+// change of the window's title ("title <ns> <title>"), or a paste that typed
+// nothing: "paste <ns> refused" where no text is read,
 // "paste <ns> undelivered: <reason>"), each written through at once so that
 // a run ended by a signal loses nothing.
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "files/names.h"
 #include "files/report.h"
@@ -59,23 +60,40 @@ int flushed(std::FILE* out, std::FILE* err, const char* landed) {
     return 0;
 }
 
+// Which results file the reports went to, as a full name: a run from a
+// launcher or a script need not know the directory it ran in.
+void tell_results_file(int landed, std::FILE* err) {
+    if (landed == 0) return;
+    std::error_code error;
+    std::filesystem::path where = std::filesystem::current_path(error);
+    where /= resolve_name(results_file_name);
+    std::fprintf(err, "obrobka: %d %s appended to %s\n", landed, landed == 1 ? "report" : "reports", where.c_str());
+}
+
 }  // namespace
 
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+    int landed = 0;
+    const auto failed = [&landed, err] {
+        tell_results_file(landed, err);
+        return 1;
+    };
     for (const std::string& name : names) {
         const std::string shown = name == "-" ? "standard input" : name;
         Table table;
-        if (!read_data_file(name, shown, table, err)) return 1;
+        if (!read_data_file(name, shown, table, err)) return failed();
         const auto count = static_cast<std::int16_t>(table.x.size());
         if (!append_report(table.x.data(), table.y.data(), count)) {
             std::fprintf(err, "obrobka: %s: the report could not be appended to %s, which is left as it was\n",
                          shown.c_str(), resolve_name(results_file_name).c_str());
-            return 1;
+            return failed();
         }
+        ++landed;
         const float r = korel(table.x.data(), table.y.data(), count);
         std::fprintf(out, "%s: %d %s, r = %s, %s\n", shown.c_str(), count, count == 1 ? "pair" : "pairs",
                      result_text(r).c_str(), judgement_in_english(r).c_str());
     }
+    tell_results_file(landed, err);
     return flushed(out, err, "reports");
 }
 

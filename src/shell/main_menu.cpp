@@ -6,16 +6,23 @@
 #include <cstdint>
 
 #include "files/files.h"
+#include "files/names.h"
 #include "files/report.h"
 #include "processing/processing.h"
 #include "screen/graph_mode.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
+#include "widgets/arrow.h"
 
 namespace obrobka {
 
 namespace {
+
+// Where the installed copies of theory.txt and Welcome.bmp are, for a run
+// in a directory that has none of its own.
+std::string shipped_folder;
+
+std::string shipped(const char* name) { return shipped_file(name, shipped_folder); }
 
 void restart_menu() {
     video();
@@ -31,9 +38,9 @@ void help_item() {
     restart_menu();
 }
 
-void view_item(const char* fname) {
+void view_item(const std::string& fname) {
     release_saucer();
-    read(fname);  // leaves graphics itself
+    read(fname.c_str());  // leaves graphics itself
     restart_menu();
 }
 
@@ -61,7 +68,9 @@ bool run_item(MenuItem item) {
         case MenuItem::processing: processing_item(); break;
         case MenuItem::exit: return false;
         case MenuItem::help: help_item(); break;
-        case MenuItem::theory: view_item("theory.txt"); break;
+        case MenuItem::theory:
+            view_item(shipped("theory.txt"));
+            break;
         case MenuItem::look: view_item("obrob.txt"); break;
         case MenuItem::remove: delete_item(); break;
         case MenuItem::information: information_item(); break;
@@ -71,9 +80,10 @@ bool run_item(MenuItem item) {
 
 }  // namespace
 
-void main() {
+void main(const std::string& folder) {
+    shipped_folder = folder;
     video();
-    bmp("Welcome.bmp", 0, 0);
+    bmp(shipped("Welcome.bmp").c_str(), 0, 0);
     getch();
     video();
     kursor();
@@ -98,7 +108,7 @@ void main() {
                 processing_item();
                 break;
             case 't':
-                view_item("theory.txt");
+                view_item(shipped("theory.txt"));
                 break;
             case 'l':
                 view_item("obrob.txt");

@@ -3,6 +3,7 @@
 // over the menu.
 
 #include <array>
+#include <string>
 
 #include "widgets/buttons.h"
 
@@ -41,7 +42,8 @@ void help();
 void info();
 
 // The whole run: welcome picture, menu loop, end. Returns normally at the
-// end of the run.
-void main();
+// end of the run. theory.txt and Welcome.bmp are the current directory's;
+// where it has none, the installed copies in shipped_folder are shown.
+void main(const std::string& shipped_folder = "");
 
 }  // namespace obrobka

@@ -188,7 +188,7 @@ void BM_report_command(benchmark::State& state) {
     std::FILE* out = std::fopen("/dev/null", "w");
     const std::vector<std::string> names = {"pairs.tsv"};
     for (auto _ : state) {
-        if (report_files(names, out, stderr) != 0) {
+        if (report_files(names, out, out) != 0) {
             state.SkipWithError("the report was not appended");
             break;
         }

@@ -29,6 +29,12 @@ std::string without_dates(std::string text) {
     return text;
 }
 
+// The last line of a run that appended reports: the results file in full.
+std::string appended(int count, const char* results = "Obrob.txt") {
+    return "obrobka: " + std::to_string(count) + (count == 1 ? " report" : " reports") + " appended to " +
+           (std::filesystem::current_path() / results).string() + "\n";
+}
+
 std::string report_of(const std::vector<float>& x, const std::vector<float>& y) {
     return without_dates(report_text(x.data(), y.data(), static_cast<std::int16_t>(x.size()), std::tm{}));
 }
@@ -40,7 +46,7 @@ TEST(ReportCommand, ReportsEachFileInOrderWithoutADisplay) {
     write_file("stdin.tsv", "x\ty\n0,25\t-1\n0,5\t-3\n");
     const Outcome run = run_program({"--report", "anna.csv", "-", "petro.txt"}, "stdin.tsv");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, appended(3));
     EXPECT_EQ(run.out,
               "anna.csv: 3 pairs, r = 0.988632, strong direct correlation\n"
               "standard input: 2 pairs, r = -1.000000, absolute inverse correlation\n"
@@ -64,7 +70,7 @@ TEST(ReportCommand, AWordOnLineSevenEndsTheRunAndAddsNothing) {
     run = run_program({"--report", "good.txt", "bad.txt", "never-read.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "good.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
-    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 4: \"twelve\" is not a number\n");
+    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 4: \"twelve\" is not a number\n" + appended(1, "obrob.txt"));
     EXPECT_EQ(without_dates(read_whole_file("obrob.txt")), "kept\r\n" + report_of({1, 2}, {2, 3}));
     EXPECT_FALSE(std::filesystem::exists("Obrob.txt") && !std::filesystem::equivalent("Obrob.txt", "obrob.txt"))
         << "the results file is found without regard to case";
@@ -92,7 +98,8 @@ TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
     // Lines that cannot be written out are a failure, though the report landed.
     const Outcome full = run_program({"--report", "data.txt"}, "/dev/null", "/dev/full");
     EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+    EXPECT_EQ(full.err,
+              appended(1) + "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
     std::filesystem::remove("Obrob.txt");
 
     // After "--" a name may begin with a dash.
@@ -154,6 +161,40 @@ TEST(ReportCommand, EveryFormAgainstTheIndependentWorkingOut) {
     ASSERT_TRUE(bodies.has_value()) << "every report ends with a well-formed date line";
     ASSERT_EQ(bodies->size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*bodies)[i], expected[i]) << names[i];
+}
+
+// The options answer on their own, never by opening a window: without a
+// display a window's attempt would print the graphics failure and end with 1.
+TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
+    const ScratchDir dir("cli");
+    const Outcome help = run_program({"--help"});
+    const Outcome version = run_program({"--version"});
+    ASSERT_EQ(help.status, 0);
+    ASSERT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "obrobka " + std::string(OBROBKA_VERSION_TEXT) + "\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-h"}, 0, help.out, ""},
+        {{"-V"}, 0, version.out, ""},
+        {{"--report", "data.txt", "-V"}, 0, version.out, ""},
+        {{"--bogus"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
+        {{"-x", "--help"}, 0, help.out, ""},
+        {{"-x"}, 2, "", "obrobka: unknown option -x. See obrobka --help\n"},
+        {{"--", "--help"}, 2, "", "obrobka: unknown option --. See obrobka --help\n"},
+        {{"data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
+        {{"-"}, 2, "", "obrobka: unexpected argument -. See obrobka --help\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const Outcome run = run_program(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "no option reads or writes a file";
 }
 
 TEST(ReportCommand, HelpDescribesIt) {

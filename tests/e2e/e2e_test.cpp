@@ -1,19 +1,20 @@
 // The real program in a real window: a private Xvfb for each case, keys
 // through XTEST, screenshots of the window at scale 1.
 
-#include <X11/keysym.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <random>
 
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
 #include "files/table.h"
 #include "flows.h"
 #include "host/png/png_image.h"
+#include "screen/palette.h"
 
 namespace obrobka::e2e {
 namespace {
@@ -89,6 +90,42 @@ TEST_F(Window, MainMenuShowsItsPixelsMovesTheCursorAndEndsOnEsc) {
         arrow = expected;
     }
 
+    end_with_esc(session);
+}
+
+// The window carries the program's icon, the desktop icon's figure.
+TEST_F(Window, CarriesTheProgramsIcon) {
+    start_at_menu(session);
+    Picture icon;
+    std::string error;
+    ASSERT_TRUE(read_png(OBROBKA_ICON_PNG, icon, error)) << error;
+    std::vector<unsigned long> expected = {static_cast<unsigned long>(icon.width),
+                                           static_cast<unsigned long>(icon.height)};
+    for (const std::uint8_t colour : icon.pixels) expected.push_back(0xFF000000ul | palette_rgb[colour]);
+    EXPECT_EQ(session.icon(), expected);
+    end_with_esc(session);
+}
+
+// Without a sound device a beep (here of a refused count) is shown: the
+// title says so for a moment, then names the program again.
+TEST(SilentBeep, IsShownInTheTitleForAMoment) {
+    XServer server;
+    Launch launch = default_launch();
+    // A sound driver of no such name: SDL opens no sound device.
+    launch.environment = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+    Session session(server, launch);
+    start_at_menu(session);
+    EXPECT_EQ(session.title(), "obrobka");
+    session.type("p");
+    session.wait_for("the count prompt", shows_count_prompt);
+    session.type("x\n");
+    session.wait_for("the title's word of the beep and its end",
+                     [&](const Shot&) { return session.trace_titles().size() >= 2; });
+    EXPECT_EQ(session.trace_beeps(), 1);
+    EXPECT_EQ(session.trace_titles(), (std::vector<std::string>{"obrobka: beep (no sound device)", "obrobka"}));
+    EXPECT_EQ(session.title(), "obrobka");
+    session.type("0\n");
+    session.wait_for("the main menu", shows_menu);
     end_with_esc(session);
 }
 

@@ -354,8 +354,10 @@ Session::Session(const XServer& server, const Launch& launch) : server_(server),
     trace_ = root_.path() / "trace.txt";
     fs::create_directories(work_);
     // The shipped files only, by name: whatever else lies beside them (a
-    // report, a screenshot) is never a test's input.
+    // report, a screenshot) is never a test's input. None for a program
+    // that is to find its own.
     for (const char* name : {"theory.txt", "Welcome.bmp"}) {
+        if (launch_.shipped_dir.empty()) break;
         if (!fs::exists(work_ / name)) fs::copy_file(launch_.shipped_dir / name, work_ / name);
     }
 }
@@ -394,6 +396,7 @@ void Session::start() {
         setenv("LSAN_OPTIONS", leaks.c_str(), 1);
 #endif
         unsetenv("XAUTHORITY");
+        for (const auto& [name, value] : launch_.environment) setenv(name.c_str(), value.c_str(), 1);
         execl(launch_.program.c_str(), launch_.program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -906,6 +909,8 @@ int Session::trace_keys() const { return trace_lines("key "); }
 
 int Session::trace_beeps() const { return trace_lines("beep "); }
 
+std::vector<std::string> Session::trace_titles() const { return trace_texts("title "); }
+
 std::string Session::last_key_codes() const {
     const std::vector<std::string> codes = trace_texts("key ");
     return codes.empty() ? std::string() : codes.back();
@@ -1007,6 +1012,32 @@ Shot Session::wait_for(std::string_view what, const std::function<bool(const Sho
     throw DriverError("timed out waiting for " + std::string(what) + "; last screenshot " +
                       (written ? saved.string() : std::string("(not in palette colours)")) + " in kept " +
                       keep_files() + "\n" + output());
+}
+
+std::string Session::title() {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window_, &name) != 0 && name != nullptr) title = name;
+    if (name != nullptr) XFree(name);
+    return title;
+}
+
+std::vector<unsigned long> Session::icon() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Format 32 comes as longs, whatever their size, sign-extended.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) icon.push_back(values[i] & 0xFFFFFFFFul);
+    }
+    if (data != nullptr) XFree(data);
+    return icon;
 }
 
 void Session::close_window() {

@@ -105,11 +105,13 @@ private:
 // How a run of the program is started.
 struct Launch {
     std::filesystem::path program;      // the executable
-    std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory
+    std::filesystem::path shipped_dir;  // theory.txt and Welcome.bmp, copied into the working directory (empty: none)
     int scale = 1;                      // OBROBKA_SCALE
     // A working directory to share with other sessions (the shipped files
     // copied in when missing); empty for a fresh one of the session's own.
     std::filesystem::path work_dir;
+    // Variables set for the program besides the driver's own.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // The program's paths from the build, given to the test binary at compile time.
@@ -172,6 +174,8 @@ public:
     std::vector<std::string> trace_drops() const;
     // How many beeps the program has sounded ("beep <ns>" in its trace).
     int trace_beeps() const;
+    // The titles the program gave its window after the first, in order.
+    std::vector<std::string> trace_titles() const;
     // The text on the clipboard and as the selection, and a paste asked for
     // the way given, where the program is to refuse it: returns once the
     // trace tells of one more paste that typed nothing (its outcome line).
@@ -208,6 +212,11 @@ public:
     // Moves and resizes the window as a window manager would, and waits for
     // the picture that follows.
     void reshape(const Place& place);
+
+    // The window's title (WM_NAME), and its icon as the window system has
+    // it (_NET_WM_ICON: the width, the height, then 0xAARRGGBB pixels).
+    std::string title();
+    std::vector<unsigned long> icon();
 
     // Endings from outside: the window's close button, or a signal.
     void close_window();

@@ -1,13 +1,14 @@
 // The results file is one file for the viewer, the copy and the delete,
 // whatever spelling asks for it and whichever case variants stand beside it.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "files/files.h"
+#include "files/names.h"
 #include "files/report.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
@@ -61,6 +62,39 @@ TEST(ResultsFileName, TheoryKeepsTheExactNameFirst) {
     write_file("theory.txt", "theory.txt");
     EXPECT_EQ(viewed("theory.txt"), "theory.txt");
     EXPECT_EQ(viewed("Theory.txt"), "THEORY.TXT");
+}
+
+// A shipped file is the current directory's entry of its name when there
+// is one (whatever it is: a link to nothing is what the user put there);
+// else the installed copy, when that is a file.
+TEST(ShippedFile, TheCurrentDirectoryFirstThenTheInstalledCopy) {
+    const struct {
+        const char* name;
+        std::vector<const char*> here;
+        bool link_here;
+        bool installed_file;
+        bool installed_folder;
+        const char* folder;
+        std::string expected;
+    } cases[] = {
+        {"installed only", {}, false, true, false, "share", "share/theory.txt"},
+        {"here too", {"theory.txt"}, false, true, false, "share", "theory.txt"},
+        {"here in capitals", {"THEORY.TXT"}, false, true, false, "share", "THEORY.TXT"},
+        {"a link to nothing here", {}, true, true, false, "share", "theory.txt"},
+        {"nowhere", {}, false, false, false, "share", "theory.txt"},
+        {"a folder installed", {}, false, false, true, "share", "theory.txt"},
+        {"no installed folder", {}, false, true, false, "", "theory.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDir dir("shipped-file");
+        std::filesystem::create_directory("share");
+        for (const char* name : c.here) write_file(name, name);
+        if (c.link_here) std::filesystem::create_symlink("nowhere.txt", "theory.txt");
+        if (c.installed_file) write_file("share/theory.txt", "installed");
+        if (c.installed_folder) std::filesystem::create_directory("share/theory.txt");
+        EXPECT_EQ(shipped_file("theory.txt", c.folder), c.expected);
+    }
 }
 
 }  // namespace

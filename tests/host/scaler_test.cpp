@@ -49,6 +49,43 @@ TEST(Scaler, EmptyScaleCountsAsUnset) {
     EXPECT_TRUE(scale_requested("2"));
 }
 
+// What is asked for stands while it fits the desktop, or while the
+// desktop's size is not known; a scale too large is reduced, and said so.
+TEST(Scaler, StartingScaleIsAtMostTheLargestThatFits) {
+    struct Case {
+        const char* asked;
+        int width, height;
+        StartingScale start;
+    };
+    const char* const no_scale = "obrobka: OBROBKA_SCALE must be a whole number from 1 to 16";
+    const std::vector<Case> cases = {
+        {nullptr, 1920, 1040, {2, ""}},
+        {"", 3840, 2100, {4, ""}},
+        {nullptr, 0, 0, {1, ""}},
+        {"2", 1920, 1040, {2, ""}},
+        {"1", 600, 400, {1, ""}},
+        {"16", 0, 0, {16, ""}},
+        {"3",
+         1920,
+         1040,
+         {2,
+          "obrobka: OBROBKA_SCALE=3 gives a window of 1920x1440, larger than the desktop's 1920x1040: "
+          "scale 2 instead"}},
+        {"2",
+         1280,
+         959,
+         {1,
+          "obrobka: OBROBKA_SCALE=2 gives a window of 1280x960, larger than the desktop's 1280x959: "
+          "scale 1 instead"}},
+        {"bogus", 3840, 2100, {4, no_scale}},
+        {"0", 0, 0, {1, no_scale}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(starting_scale(c.asked, c.width, c.height), c.start)
+            << (c.asked != nullptr ? c.asked : "(unset)") << " on " << c.width << "x" << c.height;
+    }
+}
+
 TEST(Scaler, PictureIsCentredWithBarsOrCutEvenly) {
     struct Case {
         int width, height;

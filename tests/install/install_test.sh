@@ -1,8 +1,10 @@
 #!/bin/bash
 # Installs the build into a temporary prefix and starts the launcher from
 # there: the program must run in the user's own directory, seeded on the
-# first start and left alone on the next, with the desktop entry, icon and
-# man page in their places.
+# first start and its shipped files made good on the next (the user's own
+# edits, reports and screenshots left alone), with the file names of its
+# arguments taken from the caller's directory, and with the desktop entry,
+# icon and man page in their places.
 #
 #   tests/install/install_test.sh BUILD_DIR
 set -euo pipefail
@@ -88,19 +90,48 @@ if start; then
 fi
 check cmp -s "$work/theory.txt" "$prefix/share/obrobka/theory.txt"
 check cmp -s "$work/Welcome.bmp" "$prefix/share/obrobka/Welcome.bmp"
-check test -z "$(find "$home/.local/share" -maxdepth 1 -name 'obrobka.seeding.*')"
+# No partial copy is left behind.
+check test -z "$(find "$work" -mindepth 1 -name '.*')"
 
-# The next start keeps what the user has made of the directory.
+# The next start makes good a deleted or outdated shipped file, and keeps
+# a copy the user has edited since, the reports and the screenshots.
 echo "my own theory" >"$work/theory.txt"
 rm "$work/Welcome.bmp"
 echo "a report" >"$work/Obrob.txt"
+echo "a picture" >"$work/obrobka-20260101-120000.png"
 if start; then
   check test "$(readlink "/proc/$program_pid/cwd")" = "$work"
   stop
 fi
 check test "$(cat "$work/theory.txt")" = "my own theory"
-check test ! -e "$work/Welcome.bmp"
+check cmp -s "$work/Welcome.bmp" "$prefix/share/obrobka/Welcome.bmp"
 check test "$(cat "$work/Obrob.txt")" = "a report"
+check test "$(cat "$work/obrobka-20260101-120000.png")" = "a picture"
+# A copy older than the installed file (one an upgrade has replaced) is
+# refreshed, under the name the user's copy has.
+rm "$work/theory.txt"
+echo "an old theory" >"$work/THEORY.TXT"
+touch -d "2000-01-01 00:00" "$work/THEORY.TXT"
+if start; then stop; fi
+check cmp -s "$work/THEORY.TXT" "$prefix/share/obrobka/theory.txt"
+check test ! -e "$work/theory.txt"
+check test -z "$(find "$work" -mindepth 1 -name '.*')"
+
+# File names from the caller's directory reach the program made absolute:
+# the report of a file beside the caller goes to the launcher's Obrob.txt.
+caller="$tmp/caller"
+mkdir -p "$caller"
+printf 'x;y\r\n1;2\r\n2;4\r\n3;5\r\n' >"$caller/anna.csv"
+printf '1 9\n2 7\n' >"$caller/-dash.txt"
+rm "$work/Obrob.txt"
+(cd "$caller" && HOME="$home" XDG_DATA_HOME= "$home/bin/obrobka-launcher" --report anna.csv - -- -dash.txt \
+   <"$caller/anna.csv" >"$tmp/report.out" 2>"$tmp/report.err") || fail "the launcher's --report failed: $(cat "$tmp/report.err")"
+check test "$(cat "$tmp/report.out")" = "$caller/anna.csv: 3 pairs, r = 0.981980, strong direct correlation
+standard input: 3 pairs, r = 0.981980, strong direct correlation
+$caller/-dash.txt: 2 pairs, r = -1.000000, absolute inverse correlation"
+check test "$(cat "$tmp/report.err")" = "obrobka: 3 reports appended to $work/Obrob.txt"
+check test "$(grep -c 'Data and time' "$work/Obrob.txt")" = 3
+check test ! -e "$caller/Obrob.txt"
 
 # The program's own arguments pass through the launcher; the usage points
 # to the man page.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program with no display to open and standard input no terminal: it
 # writes the graphics failure to standard output, in UTF-8, and ends with
-# status 1 without waiting for a key.
+# status 1 without waiting for a key. Nothing comes before it on standard
+# error: no display library's own line (Wayland's, without XDG_RUNTIME_DIR).
 # Usage: no_display_test.sh PROGRAM
 set -u
 program=$1
@@ -9,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" </dev/null >out 2>err
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$program" </dev/null >out 2>err
 status=$?
 
 # "Ошибка открытия графики Graphics hardware not detected: No available video device"
@@ -23,6 +24,10 @@ fi
 if ! cmp -s out expected; then
     echo "standard output differs from the expected message:"
     od -c out | head -20
+    failed=1
+fi
+if [ -s err ]; then
+    echo "standard error is not empty"
     failed=1
 fi
 if [ "$failed" -ne 0 ]; then

@@ -67,6 +67,12 @@ ReportRun run_report(const std::vector<std::string>& names) {
     return run;
 }
 
+// The last line of a run that appended reports: the results file in full.
+std::string appended(int count, const char* results = "Obrob.txt") {
+    return "obrobka: " + std::to_string(count) + (count == 1 ? " report" : " reports") + " appended to " +
+           (std::filesystem::current_path() / results).string() + "\n";
+}
+
 const std::vector<std::pair<std::string, std::string>> sample = {
     {"12.5", "30.25"}, {"17", "41.5"}, {"9.75", "22"}, {"20.125", "48.5"}, {"14", "29.875"}, {"11.5", "35"},
 };
@@ -100,7 +106,7 @@ TEST_F(BatchReportTest, EachFormGivesTheTypedReport) {
         write_file("data.txt", form.text);
         const ReportRun run = run_report({"data.txt"});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, appended(1));
         EXPECT_EQ(run.out, "data.txt: 6 pairs, r = 0.919871, strong direct correlation\n");
         EXPECT_EQ(file_bytes("Obrob.txt"), typed);
         std::filesystem::remove("Obrob.txt");
@@ -114,6 +120,7 @@ TEST_F(BatchReportTest, TwoFilesGiveTwoReportsInOrder) {
     write_file("second.txt", "1 -2\n2 -4\n3 -6.5\n");
     const ReportRun run = run_report({"first.csv", "second.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, appended(2));
     EXPECT_EQ(run.out,
               "first.csv: 6 pairs, r = 0.919871, strong direct correlation\n"
               "second.txt: 3 pairs, r = -0.997949, strong inverse correlation\n");
@@ -136,7 +143,7 @@ TEST_F(BatchReportTest, ARefusedFileAddsNothingAndEndsTheRun) {
     run = run_report({"good.txt", "bad.txt", "missing.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "good.txt: 3 pairs, r = 0.981980, strong direct correlation\n");
-    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 1: \"banana\" is not a number\n");
+    EXPECT_EQ(run.err, "obrobka: bad.txt: line 7, column 1: \"banana\" is not a number\n" + appended(1));
     const std::string after = file_bytes("Obrob.txt");
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ(after.substr(0, before.size()), before);

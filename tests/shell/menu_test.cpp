@@ -1,24 +1,25 @@
 // The main menu: its screen, the cursor sprite and the key loop, run
 // through the real functions with a scripted keyboard.
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "files/bmp_fixture.h"
 #include "screen/canvas.h"
 #include "screen/graph_mode.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -84,6 +85,53 @@ Canvas plain_menu() {
     release_saucer();
     closegraph();
     return result;
+}
+
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// theory.txt and Welcome.bmp are the current directory's, found without
+// regard to case; where it has none, the installed copies are shown.
+TEST_F(MenuTest, ShippedFilesComeFromTheInstalledFolderWhereTheCurrentHasNone) {
+    const std::filesystem::path installed = dir_ / "installed";
+    std::filesystem::create_directory(installed);
+    // One-pixel pictures, each of a colour of its own.
+    write_bytes(installed / "Welcome.bmp", make_bmp({.width = 1, .height = 1, .pixels = {0x90, 0, 0, 0}}));
+    std::ofstream(installed / "theory.txt") << "installed\r\n";
+    const struct {
+        const char* name;
+        const char* own_picture;
+        const char* own_theory;
+        int colour;
+        std::string theory;
+    } cases[] = {
+        {"none here", nullptr, nullptr, canvas_color_of_value[9], "installed"},
+        {"both here", "welcome.bmp", "THEORY.TXT", canvas_color_of_value[10], "own"},
+        {"a picture here", "Welcome.bmp", nullptr, canvas_color_of_value[10], "installed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"welcome.bmp", "Welcome.bmp", "THEORY.TXT"}) std::filesystem::remove(name);
+        if (c.own_picture != nullptr) {
+            write_bytes(c.own_picture, make_bmp({.width = 1, .height = 1, .pixels = {0xA0, 0, 0, 0}}));
+        }
+        if (c.own_theory != nullptr) std::ofstream(c.own_theory) << "own\r\n";
+        reset_program();
+        ScriptHost host;
+        host.key('a');
+        host.key('t');
+        EXPECT_EQ(run_with(host, [&installed] { main(installed.string()); }), -1);
+        ASSERT_EQ(host.snapshots.size(), 3u);
+        EXPECT_EQ(host.snapshots[0].canvas.at(0, 0), c.colour) << "the welcome picture";
+        std::string theory;
+        for (int x = 8; x < 8 + static_cast<int>(c.theory.size()); ++x) {
+            theory += static_cast<char>(host.snapshots[2].console.at(x, 2).character);
+        }
+        EXPECT_EQ(theory, c.theory) << "the theory's first line";
+    }
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt"));
 }
 
 TEST_F(MenuTest, StartsWithTheWelcomeWaitThenTheMenuWithTheCursorAt350_430) {

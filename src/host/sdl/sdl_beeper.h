@@ -12,7 +12,8 @@ namespace obrobka {
 
 class Beeper {
 public:
-    void beep();
+    // Whether the tone sounds: false without a sound device.
+    bool beep();
 
     // The time the device is to be closed, or 0 while none is open.
     std::int64_t ends_ns() const { return device_ != 0 ? ends_ns_ : 0; }

@@ -21,8 +21,10 @@
 #include "host/picture.h"
 #include "host/png/screenshot.h"
 #include "host/scaler.h"
+#include "host/sdl/quiet_stderr.h"
 #include "host/sdl/sdl_beeper.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_window.h"
 #include "host/text_screen.h"
 #include "host/trace.h"
@@ -47,6 +49,10 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
+// A beep that cannot sound (no sound device) is shown in the title instead,
+// for a moment, so that a refused reply never just vanishes.
+constexpr const char* silent_beep_title = "obrobka: beep (no sound device)";
+constexpr std::int64_t silent_beep_shown_ns = 1'500'000'000;
 // While a paste is typed: how often the picture is brought up to date and
 // how often the window's events are looked at (for an Esc).
 constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 2'000'000};
@@ -122,8 +128,10 @@ private:
     }
 
     void wait_events(int timeout_ms) override {
-        // The sound device is closed at the end of a beep.
-        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
+        // The sound device is closed at the end of a beep, and the title of
+        // a silent one put back.
+        for (const std::int64_t beep_end : {beeper_.ends_ns(), silent_beep_ends_ns_}) {
+            if (beep_end == 0) continue;
             const std::int64_t left = std::max<std::int64_t>(beep_end - monotonic_ns(), 0);
             const int beep_ms = static_cast<int>(left / 1'000'000) + 1;
             timeout_ms = timeout_ms < 0 ? beep_ms : std::min(timeout_ms, beep_ms);
@@ -135,6 +143,7 @@ private:
             poll_events();
         }
         beeper_.close_when_done(monotonic_ns());
+        end_silent_beep_when_done(monotonic_ns());
     }
 
     void poll_events() override {
@@ -142,7 +151,24 @@ private:
         while (SDL_PollEvent(&event) != 0) handle(event);
     }
 
-    void sound_beep() override { beeper_.beep(); }
+    // A beep that cannot sound is shown in the title for a moment.
+    void sound_beep() override {
+        if (beeper_.beep() || window_ == nullptr) return;
+        set_title(silent_beep_title);
+        silent_beep_ends_ns_ = monotonic_ns() + silent_beep_shown_ns;
+    }
+
+    void end_silent_beep_when_done(std::int64_t now_ns) {
+        if (silent_beep_ends_ns_ == 0 || now_ns < silent_beep_ends_ns_) return;
+        set_title(window_title);
+        silent_beep_ends_ns_ = 0;
+    }
+
+    // Each change of the title is told in the trace.
+    void set_title(const char* title) {
+        SDL_SetWindowTitle(window_, title);
+        key_wait_.trace().note("title", title);
+    }
 
     bool open_window() {
         // The lightest way SDL has: a window surface in the client's memory,
@@ -152,7 +178,13 @@ private:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // The ending signals are the program's own (catch_end_signals).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        {
+            // The display libraries tell standard error of each display they
+            // do not find (Wayland's "XDG_RUNTIME_DIR" line without one); the
+            // program says what failed, from SDL's error, in its own words.
+            const QuietStandardError quiet;
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        }
         sdl_started_ = true;
         if (!on_a_display()) {
             SDL_SetError("No available video device");
@@ -162,6 +194,7 @@ private:
         window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    shown_width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
+        set_window_icon(window_);
         SDL_SetWindowMinimumSize(window_, shown_width, shown_height);
         // Events the program has no use for would only wake the wait.
         for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING,
@@ -184,14 +217,14 @@ private:
         return asked != nullptr && std::strstr(asked, driver) != nullptr;
     }
 
+    // The scale asked for by OBROBKA_SCALE, or the largest that fits the
+    // desktop when none is asked for or it would not fit (host/scaler.h).
     static int starting_scale() {
-        if (const char* text = std::getenv("OBROBKA_SCALE"); scale_requested(text)) {
-            if (const auto scale = parse_scale(text)) return *scale;
-            std::fprintf(stderr, "obrobka: OBROBKA_SCALE must be a whole number from 1 to 16\n");
-        }
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-        return fitting_scale(usable.w, usable.h);
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        const StartingScale start = obrobka::starting_scale(std::getenv("OBROBKA_SCALE"), usable.w, usable.h);
+        if (!start.message.empty()) std::fprintf(stderr, "%s\n", start.message.c_str());
+        return start.scale;
     }
 
     // The part of the window surface that the window shows (x11_window.h).
@@ -375,6 +408,8 @@ private:
     SDL_Rect windowed_{};
     std::vector<std::uint32_t> staging_;
     Beeper beeper_;
+    // When the title's word of a silent beep is to go, or 0.
+    std::int64_t silent_beep_ends_ns_ = 0;
     TextScreen text_screen_;
     KeyWait key_wait_;
 };
