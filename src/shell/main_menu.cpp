@@ -4,6 +4,7 @@
 // sprite shown.
 
 #include <cstdint>
+#include <string>
 
 #include "files/files.h"
 #include "files/names.h"
@@ -18,11 +19,14 @@ namespace obrobka {
 
 namespace {
 
-// Where the installed copies of theory.txt and Welcome.bmp are, for a run
-// in a directory that has none of its own.
-std::string shipped_folder;
+// The run's state: where the installed copies of theory.txt and
+// Welcome.bmp are, for a run in a directory that has none of its own.
+struct MainMenuState {
+    std::string shipped_folder;
+};
+MainMenuState state;
 
-std::string shipped(const char* name) { return shipped_file(name, shipped_folder); }
+std::string shipped(const char* name) { return shipped_file(name, state.shipped_folder); }
 
 void restart_menu() {
     video();
@@ -81,7 +85,7 @@ bool run_item(MenuItem item) {
 }  // namespace
 
 void main(const std::string& folder) {
-    shipped_folder = folder;
+    state.shipped_folder = folder;
     video();
     bmp(shipped("Welcome.bmp").c_str(), 0, 0);
     getch();
