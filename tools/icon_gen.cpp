@@ -13,7 +13,6 @@
 
 #include "host/picture.h"
 #include "host/png/png_image.h"
-#include "host/sdl/window_icon.h"
 #include "screen/canvas.h"
 #include "screen/graph_mode.h"
 #include "shell/shell.h"
@@ -29,10 +28,11 @@ constexpr int top = 38;
 constexpr int side = 64;
 
 // The icon's colour numbers as the array that host/sdl/window_icon.h
-// declares, 32 to a line.
+// declares, 32 to a line. The tool knows the window only by that source:
+// the size it draws is checked against the header's where it is compiled.
 int write_source(const std::string& output, const Picture& icon) {
-    if (icon.width != window_icon_side || icon.height != window_icon_side) {
-        std::fprintf(stderr, "icon_gen: the window's icon is %dx%d\n", window_icon_side, window_icon_side);
+    if (icon.width != side || icon.height != side) {
+        std::fprintf(stderr, "icon_gen: the window's icon is %dx%d\n", side, side);
         return 2;
     }
     std::FILE* file = std::fopen(output.c_str(), "w");
@@ -40,12 +40,13 @@ int write_source(const std::string& output, const Picture& icon) {
         std::perror(output.c_str());
         return 1;
     }
-    std::fputs(
-        "// Made by tools/icon_gen: the main menu's logo figure, as the desktop icon.\n"
-        "#include \"host/sdl/window_icon.h\"\n\n"
-        "namespace obrobka {\n\n"
-        "const std::array<std::uint8_t, window_icon_side * window_icon_side> window_icon_colours = {\n",
-        file);
+    std::fprintf(file,
+                 "// Made by tools/icon_gen: the main menu's logo figure, as the desktop icon.\n"
+                 "#include \"host/sdl/window_icon.h\"\n\n"
+                 "namespace obrobka {\n\n"
+                 "static_assert(window_icon_side == %d, \"tools/icon_gen draws the icon %dx%d\");\n\n"
+                 "const std::array<std::uint8_t, window_icon_side * window_icon_side> window_icon_colours = {\n",
+                 side, side, side);
     for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
         std::fprintf(file, "%s%d,%s", i % 32 == 0 ? "    " : " ", icon.pixels[i], i % 32 == 31 ? "\n" : "");
     }
