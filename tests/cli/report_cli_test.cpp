@@ -180,12 +180,16 @@ TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
         {{"-h"}, 0, help.out, ""},
         {{"-V"}, 0, version.out, ""},
         {{"--report", "data.txt", "-V"}, 0, version.out, ""},
+        {{"--plot", "data.txt", "-h"}, 0, help.out, ""},
         {{"--bogus"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
         {{"-x", "--help"}, 0, help.out, ""},
         {{"-x"}, 2, "", "obrobka: unknown option -x. See obrobka --help\n"},
         {{"--", "--help"}, 2, "", "obrobka: unknown option --. See obrobka --help\n"},
         {{"data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
         {{"-"}, 2, "", "obrobka: unexpected argument -. See obrobka --help\n"},
+        // --report and --plot come first, as the only command.
+        {{"data.txt", "--plot", "data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
+        {{"--bogus", "--report", "data.txt"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
