@@ -1,5 +1,6 @@
 #include "host/key_wait.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <fstream>
