@@ -22,6 +22,7 @@
 //    strtof gives, in order, and the text after the last reply's line is
 //    still waiting.
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>

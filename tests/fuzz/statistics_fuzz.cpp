@@ -12,6 +12,7 @@
 //  - counts below 1 give "undefined" means and dispersions and a coefficient
 //    of 0, and read no element.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -16,6 +16,7 @@
 //    back to the same bits, and strtof in the C locale agrees with each
 //    value: the reader rounds as the C library does.
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>

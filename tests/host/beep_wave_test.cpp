@@ -1,5 +1,6 @@
 #include "host/beep_wave.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>

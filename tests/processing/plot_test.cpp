@@ -4,6 +4,7 @@
 // coordinates; the texts where no line can be formed; circles and single
 // pixels; and the key g's way in and out of the results screen.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // The main menu: its screen, the cursor sprite and the key loop, run
 // through the real functions with a scripted keyboard.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
