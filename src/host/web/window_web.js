@@ -454,7 +454,7 @@ var LibraryObrobkaPage = {
         }
       }
       if (reason) {
-        obrobkaPage.sayOfData(name + ': ' + reason + '.');
+        obrobkaPage.sayOfData(name + ': ' + reason);
       } else if (obrobkaPage.dataSaid) {
         obrobkaPage.sayOfData('');
       }
