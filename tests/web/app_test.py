@@ -126,26 +126,33 @@ class App(browser_test.Page):
 
     def controlled(self, version):
         """Waits until the page is served by the worker of that version and
-        one cache is left: the caches then, each with the addresses it
-        holds."""
+        its cache alone is left: the caches then, each with the addresses it
+        holds. (Nothing is asked of a worker until none is installing or
+        waiting: a worker busy with events is not replaced.)"""
         deadline = time.monotonic() + 20
         while True:
-            asked = self.session.evaluate("""new Promise((resolve) => {
-                const worker = navigator.serviceWorker.controller;
-                if (!worker) return resolve(null);
-                navigator.serviceWorker.addEventListener('message', (e) => resolve(e.data.obrobkaVersion),
-                                                         {once: true});
-                worker.postMessage('version');
-            })""", await_promise=True)
+            state = self.session.evaluate("""Promise.all([navigator.serviceWorker.getRegistration(),
+                caches.keys().then((names) => Promise.all(names.map((name) =>
+                    caches.open(name).then((c) => c.keys()).then((r) => [name, r.map((q) => q.url)])))),
+            ]).then(([r, caches]) => ({
+                workers: r ? ['installing', 'waiting', 'active'].map((k) => k + ' ' + (r[k] ? r[k].state : 'none')) : [],
+                settled: !!r && !r.installing && !r.waiting && !!r.active && r.active.state === 'activated'
+                         && navigator.serviceWorker.controller !== null,
+                caches,
+            }))""", await_promise=True)
             # Once active, the worker drops the caches before it.
-            caches = self.session.evaluate("""caches.keys().then((names) => Promise.all(names.map((name) =>
-                caches.open(name).then((c) => c.keys()).then((r) => [name, r.map((q) => q.url)]))))""",
-                                           await_promise=True)
-            if asked == version and len(caches) == 1:
-                return caches
-            check(time.monotonic() < deadline, "the page is served by the worker of %s, not of %s, with the caches %s"
-                  % (asked, version, [name for name, _ in caches]))
+            if state["settled"] and [name.split(" ")[-1] for name, _ in state["caches"]] == [version]:
+                break
+            if time.monotonic() > deadline:
+                raise Failure("no worker of its own serves the page, with the caches %s; the workers: %s"
+                              % ([name for name, _ in state["caches"]], state["workers"]))
             time.sleep(0.05)
+        asked = self.session.evaluate("""new Promise((resolve) => {
+            navigator.serviceWorker.addEventListener('message', (e) => resolve(e.data.obrobkaVersion), {once: true});
+            navigator.serviceWorker.controller.postMessage('version');
+        })""", await_promise=True)
+        check(asked == version, "the page is served by the worker of %s, not of %s" % (asked, version))
+        return state["caches"]
 
     def network(self, conditions):
         """The network of the page and of its service workers."""

@@ -1,6 +1,7 @@
 // The page's side of the browser host (window_web.cpp): the key wait's
 // sleep, the canvas, the keys and the paste, the beep, the results file in
-// the browser's storage, and the controls below the picture.
+// the browser's storage, data files opened or dropped on the page, and the
+// controls below the picture.
 //
 // Start-up. As the script loads, the page asks for the files the program
 // reads (theory.txt, Welcome.bmp) and opens the results file's storage, both
