@@ -46,12 +46,26 @@
     if (worker) worker.postMessage('version');
   };
   navigator.serviceWorker.addEventListener('controllerchange', ask);
-  try {
-    // Beside index.html, so that its scope is the page's folder, wherever
-    // the host puts it.
-    navigator.serviceWorker.register('service-worker.js').then(ask, function() {});
-  } catch (error) {
-    // A browser that refuses the page a worker (blocked site data): the page
-    // runs all the same, with the network.
+  var register = function() {
+    try {
+      // Beside index.html, so that its scope is the page's folder, wherever
+      // the host puts it.
+      navigator.serviceWorker.register('service-worker.js').then(ask, function() {});
+    } catch (error) {
+      // A browser that refuses the page a worker (blocked site data): the
+      // page runs all the same, with the network.
+    }
+  };
+  // Once the program has shown its first picture: the worker's installation
+  // fetches the page's files again, which must not hold up their first
+  // coming over a slow line.
+  if (document.body.classList.contains('pictured')) {
+    register();
+  } else {
+    new MutationObserver(function(changes, observer) {
+      if (!document.body.classList.contains('pictured')) return;
+      observer.disconnect();
+      register();
+    }).observe(document.body, {attributes: true, attributeFilter: ['class']});
   }
 })();
