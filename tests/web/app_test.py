@@ -191,6 +191,18 @@ class App(browser_test.Page):
         input_object = self.session.call("Runtime.evaluate", expression="document.getElementById('open-data')")
         self.session.call("DOM.setFileInputFiles", files=[path], objectId=input_object["result"]["objectId"])
 
+    def choose_data(self, path):
+        """A click on "Open data file…", and the file chosen in the chooser
+        it opens."""
+        self.session.call("Page.setInterceptFileChooserDialog", enabled=True)
+        try:
+            self.click("open-data-file")
+            chooser = self.session.wait_event("Page.fileChooserOpened", timeout=10)
+            check(chooser["mode"] == "selectSingle", "the chooser takes %s" % chooser["mode"])
+            self.session.call("DOM.setFileInputFiles", files=[path], backendNodeId=chooser["backendNodeId"])
+        finally:
+            self.session.call("Page.setInterceptFileChooserDialog", enabled=False)
+
     def drop_data(self, path):
         """A file dragged from the desktop and dropped on the picture."""
         box = self.session.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
@@ -316,10 +328,11 @@ def run(web_dir, goldens, program):
             errors = session.call("Page.getInstallabilityErrors")["installabilityErrors"]
             check(errors == [], "installability errors: %s" % errors)
 
-            step("a data file opened at the count prompt: the desktop's --report of it, byte for byte")
+            step("a data file opened at the count prompt (the button's chooser, the input): the desktop's --report of it,"
+                 " byte for byte")
             app.to_menu()
             app.count_beeps()
-            for name, data, screen in GOOD_FILES:
+            for (name, data, screen), put in zip(GOOD_FILES, (app.choose_data, app.open_data)):
                 path = os.path.join(scratch, name)
                 with open(path, "wb") as f:
                     f.write(data)
@@ -327,7 +340,7 @@ def run(web_dir, goldens, program):
                 check(len(reports) == 1, "the desktop made no report of %s: %s" % (name, said))
                 before = app.download("download-results", r"Obrob\.txt")
                 app.count_prompt()
-                app.open_data(path)
+                put(path)
                 if screen:
                     app.wait_for_screen(screen)
                 else:
@@ -399,6 +412,15 @@ def run(web_dir, goldens, program):
             visible_controls = """Array.from(document.querySelectorAll('button, input, a, select'))
                 .filter((e) => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden')
                 .map((e) => e.id)"""
+            step("a program that does not come: no control")
+            session.call("Network.setBlockedURLs", urls=["*/obrobka.js"])
+            session.navigate(server.url)
+            app.wait_until("document.getElementById('message').textContent.includes('could not be loaded')",
+                           "the page saying that the program did not come")
+            check(session.evaluate(visible_controls) == [], "controls without the program: %s"
+                  % session.evaluate(visible_controls))
+            session.call("Network.setBlockedURLs", urls=[])
+
             step("without WebAssembly: the message alone, no control")
             script = session.call("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
             session.navigate(server.url)
