@@ -160,7 +160,7 @@ web_configure = $(call owned,$(WEB_BUILD)) $(web_env) emcmake cmake -S . -B $(WE
 web:
 	@scripts/deps.sh web
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_screen shipped_files
+	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_screen shipped_files web_icons
 	@$(call web_configure,-DOBROBKA_TESTS=OFF)
 	@$(web_env) cmake --build $(WEB_BUILD) -j$(JOBS)
 	@echo "The page is in $(BUILD)/web/ (make serve shows it)"

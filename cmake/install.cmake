@@ -44,6 +44,32 @@ add_custom_command(
   COMMENT "Drawing the window's icon")
 target_sources(obrobka_host_sdl PRIVATE ${window_icon_source})
 
+# The page's icons, at the sizes browsers ask an installable page for, and
+# one maskable (web/web.cmake lays them out beside the page; its manifest
+# names them).
+set(web_icon_files)
+foreach(entry "192:any" "512:any" "512:maskable")
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 size)
+  list(GET parts 1 purpose)
+  if(purpose STREQUAL "any")
+    set(icon ${CMAKE_BINARY_DIR}/generated/web-icons/icon-${size}.png)
+    set(extra)
+  else()
+    set(icon ${CMAKE_BINARY_DIR}/generated/web-icons/icon-${purpose}-${size}.png)
+    set(extra ${purpose})
+  endif()
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/web-icons
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${icon}
+    COMMAND icon_gen ${icon} ${size} ${extra}
+    DEPENDS icon_gen
+    COMMENT "Drawing the page's ${size}x${size} icon (${purpose})")
+  list(APPEND web_icon_files ${icon})
+endforeach()
+add_custom_target(web_icons ALL DEPENDS ${web_icon_files})
+
 # The launcher and the program find the shipped files beside themselves
 # (the program when its current directory has none), so the installed tree
 # works wherever it is put.

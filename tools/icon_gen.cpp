@@ -2,11 +2,16 @@
 // the main menu, yellow on the menu's dark blue, in a 64x64 square cut from
 // the canvas, and writes it as an indexed PNG, enlarged by whole pixels to
 // the size asked for; or, for the window's own icon, as a C++ source of its
-// colour numbers (host/sdl/window_icon.h).
+// colour numbers (host/sdl/window_icon.h). The maskable one, for a launcher
+// that cuts icons to its own shape, has no frame and sets the figure's
+// square in the middle of a 128x128 square of the same blue, so that the
+// figure stays inside the circle of 80% of the side that every mask keeps.
 //
-// Usage: icon_gen OUTPUT.png SIZE   (SIZE a multiple of 64)
+// Usage: icon_gen OUTPUT.png SIZE [maskable]   (SIZE a multiple of 64, of
+//                                               128 for maskable)
 //        icon_gen OUTPUT.cpp 64
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +31,7 @@ using namespace obrobka;
 constexpr int left = 25;
 constexpr int top = 38;
 constexpr int side = 64;
+constexpr int maskable_side = 2 * side;
 
 // The icon's colour numbers as the array that host/sdl/window_icon.h
 // declares, 32 to a line. The tool knows the window only by that source:
@@ -62,23 +68,36 @@ int write_source(const std::string& output, const Picture& icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int size = argc == 3 ? std::atoi(argv[2]) : 0;
-    if (size < side || size % side != 0) {
-        std::fprintf(stderr, "usage: icon_gen OUTPUT.png SIZE (a multiple of %d)\n", side);
+    const bool maskable = argc == 4 && std::string(argv[3]) == "maskable";
+    const int square = maskable ? maskable_side : side;
+    const int size = argc == 3 || maskable ? std::atoi(argv[2]) : 0;
+    if (size < square || size % square != 0) {
+        std::fprintf(stderr, "usage: icon_gen OUTPUT.png SIZE [maskable] (SIZE a multiple of %d, of %d for maskable)\n",
+                     side, maskable_side);
         return 2;
     }
     initgraph(nullptr, nullptr, "");
     setfillstyle(1, 1);
-    bar(left, top, left + side - 1, top + side - 1);
-    setcolor(9);
-    setlinestyle(0, 0, 1);
-    rectangle(left, top, left + side - 1, top + side - 1);
+    bar(0, 0, canvas_width - 1, canvas_height - 1);
+    if (!maskable) {
+        setcolor(9);
+        setlinestyle(0, 0, 1);
+        rectangle(left, top, left + side - 1, top + side - 1);
+    }
     setcolor(14);
     lis();
 
     Picture canvas_picture;
     render_canvas(canvas_picture);
-    const int scale = size / side;
+    const int scale = size / square;
+    // The square's corner on the canvas; the maskable square reaches past
+    // the canvas's left edge, where it is all blue.
+    const int from_left = left - (square - side) / 2;
+    const int from_top = top - (square - side) / 2;
+    const auto colour_at = [&](int x, int y) -> std::uint8_t {
+        if (x < 0 || y < 0) return 1;
+        return canvas_picture.pixels[static_cast<std::size_t>(y) * canvas_width + static_cast<std::size_t>(x)];
+    };
     Picture icon;
     icon.width = size;
     icon.height = size;
@@ -86,8 +105,7 @@ int main(int argc, char** argv) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             icon.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
-                canvas_picture.pixels[static_cast<std::size_t>(top + y / scale) * canvas_width +
-                                      static_cast<std::size_t>(left + x / scale)];
+                colour_at(from_left + x / scale, from_top + y / scale);
         }
     }
     const std::string output = argv[1];

@@ -42,12 +42,28 @@ target_link_options(obrobka PRIVATE
   -sEXIT_RUNTIME=0
   --js-library ${WEB_HOST_JS})
 
-# The page and the files the program reads.
+# The page and the files the program reads; the app's script, manifest and
+# icons (drawn by the native build's icon tool).
+set(OBROBKA_WEB_ICONS icon-192.png icon-512.png icon-maskable-512.png)
+set(web_icon_sources ${OBROBKA_WEB_ICONS})
+list(TRANSFORM web_icon_sources PREPEND ${OBROBKA_NATIVE_BUILD}/generated/web-icons/)
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${OBROBKA_WEB_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/app.js
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${web_icon_sources}
           ${OBROBKA_NATIVE_BUILD}/shipped/theory.txt ${OBROBKA_NATIVE_BUILD}/shipped/Welcome.bmp ${OBROBKA_WEB_DIR}
   COMMENT "Laying out ${OBROBKA_WEB_DIR}")
+
+# The service worker, last: the list of every file above and a version made
+# of their contents (web/offline.cmake), for the page offline.
+set(OBROBKA_WEB_FILES index.html app.js obrobka.js obrobka.wasm theory.txt Welcome.bmp manifest.webmanifest
+                      ${OBROBKA_WEB_ICONS})
+add_custom_target(web_offline ALL
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${OBROBKA_WEB_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js.in
+          "-DFILES=${OBROBKA_WEB_FILES}" -P ${CMAKE_SOURCE_DIR}/web/offline.cmake
+  COMMENT "Writing the page's service worker"
+  VERBATIM)
+add_dependencies(web_offline obrobka web_page)
 
 if(OBROBKA_TESTS)
   include(${CMAKE_SOURCE_DIR}/web/web_tests.cmake)

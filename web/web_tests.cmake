@@ -58,6 +58,15 @@ add_test(NAME web.browser
                  ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
 set_tests_properties(web.browser PROPERTIES TIMEOUT 300)
 
+# The page as an app in chromium, served as a real host serves it: offline
+# after one visit, a new build taken at the next visit, the manifest and
+# its installability, data files opened and dropped beside the desktop's
+# --report of them, the page without WebAssembly or JavaScript.
+add_test(NAME web.app
+         COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/app_test.py ${OBROBKA_WEB_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
+set_tests_properties(web.app PROPERTIES TIMEOUT 300)
+
 # One scenario in each engine, the page served as a real host serves it (a
 # latency, gzip, a limited rate; tests/web/host_server.py): fresh loads,
 # returning visits, two tabs, a delete, a storage refused. Firefox over

@@ -58,9 +58,9 @@ void KeyWait::paste_undelivered(const std::string& reason) {
     beep();
 }
 
-void KeyWait::drop(const char* path) {
-    if (path == nullptr) return;
-    std::string reason;
+bool KeyWait::drop(const char* path, std::string& reason) {
+    reason.clear();
+    if (path == nullptr) return false;
     const bool taken = paste_.drop(path, reason);
     // A name is told with its control characters as '?'.
     std::string shown = path;
@@ -69,11 +69,12 @@ void KeyWait::drop(const char* path) {
     }
     if (taken) {
         trace_.note("drop", shown);
-        return;
+        return true;
     }
     sound_beep();
     std::fprintf(stderr, "obrobka: dropped %s: %s\n", shown.c_str(), reason.c_str());
     trace_.note("drop", "refused " + shown + ": " + reason);
+    return false;
 }
 
 // To the next blink of the text cursor while it blinks (the console is up

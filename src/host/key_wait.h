@@ -96,8 +96,8 @@ public:
 
     // A data file dropped on the window types its table at the count prompt.
     // Anywhere else, or refused, it changes nothing: a beep, and the reason
-    // on standard error.
-    void drop(const char* path);
+    // on standard error and in `reason`; then false.
+    bool drop(const char* path, std::string& reason);
 
     // The window's picture is gone (exposed, resized): drawn whole again.
     void picture_lost() { redraw_ = true; }

@@ -272,7 +272,9 @@ TEST_F(KeyWaitTest, AClipboardThatGaveNothingBeepsWithTheReasonAndALongPasteBeep
 }
 
 TEST_F(KeyWaitTest, ADropAwayFromTheCountPromptChangesNothingButABeep) {
-    wait.drop("data\x01.csv");
+    std::string reason;
+    EXPECT_FALSE(wait.drop("data\x01.csv", reason));
+    EXPECT_EQ(reason, "a data file is taken only at the count prompt of data entry");
     EXPECT_EQ(window.beeps, 1);
     EXPECT_EQ(keys_pending(), 0u);
     EXPECT_EQ(trace_lines().back(),

@@ -31,7 +31,7 @@ CHUNK = 4096
 TYPES = {
     ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
     ".txt": "text/plain", ".bmp": "image/bmp", ".png": "image/png", ".css": "text/css",
-    ".json": "application/json", ".svg": "image/svg+xml",
+    ".json": "application/json", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
 }
 # What a host compresses: text and the like, not the formats that are
 # compressed already.
@@ -196,6 +196,12 @@ def _handler(server):
                 pass
             with server.lock:
                 server.connections.discard(self.connection)
+
+        def handle(self):
+            try:
+                super().handle()
+            except ConnectionResetError:
+                pass  # the browser went away, as browsers do
 
         def do_GET(self):
             self.respond(body_wanted=True)

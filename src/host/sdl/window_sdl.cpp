@@ -282,10 +282,12 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
                 break;
-            case SDL_DROPFILE:
-                key_wait_.drop(event.drop.file);
+            case SDL_DROPFILE: {
+                std::string reason;
+                key_wait_.drop(event.drop.file, reason);
                 SDL_free(event.drop.file);
                 break;
+            }
             case SDL_DROPTEXT: SDL_free(event.drop.file); break;
             default: break;
         }

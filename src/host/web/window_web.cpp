@@ -120,6 +120,10 @@ public:
         if (!key_wait_.paste_refused()) key_wait_.paste(utf8);
     }
 
+    // A data file opened or dropped on the page, its bytes at path: typed
+    // as the desktop types a dropped one. The reason when it is not.
+    bool drop(const char* path, std::string& reason) { return key_wait_.drop(path, reason); }
+
     // The picture as the desktop's screenshot stores it, as RGBA.
     const std::uint8_t* picture_rgba(int& width, int& height) {
         const Picture picture = current_picture();
@@ -211,6 +215,15 @@ EMSCRIPTEN_KEEPALIVE int obrobka_web_key(const char* key, const char* code, int 
 
 EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8) {
     if (obrobka::page != nullptr) obrobka::page->paste(utf8);
+}
+
+// A data file opened or dropped on the page, written at path: "" when its
+// table is typed, else why not (the table reader's words).
+EMSCRIPTEN_KEEPALIVE const char* obrobka_web_drop(const char* path) {
+    static std::string reason;
+    reason = "the program has not started yet";
+    if (obrobka::page != nullptr && obrobka::page->drop(path, reason)) reason.clear();
+    return reason.c_str();
 }
 
 // The current picture as RGBA; its width and height go to size[0], size[1].

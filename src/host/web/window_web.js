@@ -1,6 +1,7 @@
 // The page's side of the browser host (window_web.cpp): the key wait's
 // sleep, the canvas, the keys and the paste, the beep, the results file in
-// the browser's storage, and the controls below the picture.
+// the browser's storage, data files opened or dropped on the page, and the
+// controls below the picture.
 //
 // Start-up. As the script loads, the page asks for the files the program
 // reads (theory.txt, Welcome.bmp) and opens the results file's storage, both
@@ -393,6 +394,107 @@ var LibraryObrobkaPage = {
       });
     },
 
+    // ---- Data files, opened or dropped on the page ---------------------------
+    //
+    // A data file's bytes are written into a scratch folder of the program's
+    // file system, outside its working folder, and handed to the program as
+    // the desktop window hands it a dropped file's name: the same reader
+    // types its table at the count prompt, with the same limit and the same
+    // words for a file it refuses (the line and the column). Written whole,
+    // the file is read by the one C++ path the desktop's drop takes, and
+    // removed once read. Of a larger file than the reader takes, one byte
+    // past its limit is enough for it to refuse the file as too large.
+
+    dataFolder: '/tmp/obrobka-data',
+    // largest_table_file of files/table.h.
+    largestDataFile: 16 << 20,
+    // Whether #message shows what became of a data file.
+    dataSaid: false,
+
+    // The files one after another, each once the one before is typed.
+    openDataFiles: function(files) {
+      var list = Array.prototype.slice.call(files || []);
+      list.reduce(function(before, file) {
+        return before.then(function() { return obrobkaPage.openDataFile(file); });
+      }, Promise.resolve());
+    },
+
+    openDataFile: function(file) {
+      return file.slice(0, obrobkaPage.largestDataFile + 1).arrayBuffer().then(function(buffer) {
+        obrobkaPage.typeDataFile(file.name, new Uint8Array(buffer));
+      }, function() {
+        obrobkaPage.sayOfData(file.name + ': the file could not be read.');
+      });
+    },
+
+    typeDataFile: function(name, bytes) {
+      if (obrobkaPage.ended) {
+        obrobkaPage.sayOfData(name + ': the program has ended; press a key to start it again.');
+        return;
+      }
+      var folder = obrobkaPage.dataFolder;
+      try {
+        FS.mkdir(folder);
+      } catch (error) {
+        // There already.
+      }
+      // Under the file's own name, which the trace and the console tell.
+      var own = name.replace(/[\/\x00]/g, '_');
+      var path = folder + '/' + (own === '' || own === '.' || own === '..' ? 'data' : own);
+      var reason;
+      try {
+        FS.writeFile(path, bytes);
+        reason = obrobkaPage.text(Module['_obrobka_web_drop'](obrobkaPage.hand([path])[0]));
+      } catch (error) {
+        reason = 'the file could not be read';
+      } finally {
+        try {
+          FS.unlink(path);
+        } catch (error) {
+          // Never written.
+        }
+      }
+      if (reason) {
+        obrobkaPage.sayOfData(name + ': ' + reason);
+      } else if (obrobkaPage.dataSaid) {
+        obrobkaPage.sayOfData('');
+      }
+      obrobkaPage.resume();
+    },
+
+    sayOfData: function(text) {
+      obrobkaPage.say(text);
+      obrobkaPage.dataSaid = text !== '';
+    },
+
+    // A file dropped anywhere on the page (app.js keeps the browser from
+    // opening it in the page's place, also before the program runs).
+    onDrop: function(event) {
+      if (!event.dataTransfer || !event.dataTransfer.files.length) return;
+      event.preventDefault();
+      obrobkaPage.openDataFiles(event.dataTransfer.files);
+    },
+
+    startDataFiles: function() {
+      var input = document.getElementById('open-data');
+      var button = document.getElementById('open-data-file');
+      if (!input) return;
+      input.addEventListener('change', function() {
+        var files = Array.prototype.slice.call(input.files || []);
+        // The same file may be chosen again.
+        input.value = '';
+        obrobkaPage.openDataFiles(files);
+      });
+      if (button) {
+        button.addEventListener('click', function() {
+          input.click();
+          // The keys are the program's again, not the button's.
+          button.blur();
+        });
+      }
+      window.addEventListener('drop', obrobkaPage.onDrop);
+    },
+
     // ---- Waking the program ------------------------------------------------
 
     // Wakes the program from its key wait (or its yield during a paste);
@@ -459,6 +561,12 @@ var LibraryObrobkaPage = {
         at += text.length + 1;
         return start;
       });
+    },
+
+    // A text of the program's, UTF-8 with its closing zero, at an address.
+    text: function(at) {
+      var end = HEAPU8.indexOf(0, at);
+      return new TextDecoder().decode(HEAPU8.subarray(at, end < 0 ? at : end));
     },
 
     onPaste: function(event) {
@@ -553,6 +661,7 @@ var LibraryObrobkaPage = {
           button.blur();
         });
       });
+      obrobkaPage.startDataFiles();
       obrobkaPage.channel = new MessageChannel();
       obrobkaPage.channel.port1.onmessage = obrobkaPage.resume;
       obrobkaPage.fit();
