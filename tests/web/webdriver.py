@@ -237,6 +237,33 @@ class Tab(Input):
             raise WebDriverError("%s: %s" % (expression.strip()[:200], result))
         return json.loads(result["value"])
 
+    # What the page has seen of the input so far: its keydown and
+    # pointerdown events, counted from the first look on each page.
+    SEEN = """if (window.inputSeen === undefined) {
+        window.inputSeen = 0;
+        for (const kind of ['keydown', 'pointerdown']) addEventListener(kind, () => window.inputSeen++, true);
+    }
+    return window.inputSeen;"""
+
+    def input_seen(self):
+        return self.call("POST", "/execute/sync", {"script": self.SEEN, "args": []})
+
     def actions(self, *sources):
-        self.call("POST", "/actions", {"actions": list(sources)})
+        """Performs the action sequences. On a loaded machine WebKitWebDriver
+        now and then answers a sequence with an "unknown error" before the
+        page has seen any of it; such a sequence is sent again (twice at
+        most), never one of which the page saw an event, which would press a
+        key twice."""
+        for attempt in range(3):
+            seen = self.input_seen()
+            try:
+                self.call("POST", "/actions", {"actions": list(sources)})
+                break
+            except WebDriverError as error:
+                if "unknown error" not in str(error) or attempt == 2:
+                    raise
+                time.sleep(0.3)
+                self.browser.focus()
+                if self.input_seen() != seen:
+                    raise
         self.call("DELETE", "/actions")
