@@ -87,25 +87,40 @@ void PasteFeed::add(std::string_view codes) {
 void PasteFeed::key(const std::uint8_t* codes, int count) {
     if (count <= 0) return;
     if (pending_.empty()) {
-        for (int i = 0; i < count; ++i) push_key(codes[i]);
+        push_press(codes, static_cast<std::size_t>(count));
         return;
     }
     if (count == 1 && codes[0] == key_escape) {
         pending_.clear();
         return;
     }
-    for (int i = 0; i < count; ++i) pending_.push_back({codes[i], false});
+    for (int i = 0; i < count; ++i) {
+        const bool scan = i > 0 && codes[i - 1] == 0 && !pending_.back().scan;
+        pending_.push_back({codes[i], false, scan});
+    }
+}
+
+// Moves the code at the front, with the scan code behind a 0 of a key.
+void PasteFeed::move_front(std::string& moved) {
+    const Code front = pending_.front();
+    pending_.pop_front();
+    moved.push_back(static_cast<char>(front.code));
+    if (front.code == 0 && !pending_.empty() && pending_.front().scan) {
+        moved.push_back(static_cast<char>(pending_.front().code));
+        push_scan(pending_.front().code);
+        pending_.pop_front();
+        return;
+    }
+    push_key(front.code);
 }
 
 const std::string& PasteFeed::feed() {
     step_.clear();
     if (!pending_.empty()) typing_ = true;
     while (!pending_.empty() && step_.size() < longest_step) {
-        const std::uint8_t code = pending_.front().code;
-        pending_.pop_front();
-        push_key(code);
-        step_.push_back(static_cast<char>(code));
-        if (code == key_enter) break;
+        const bool enter = pending_.front().code == key_enter;
+        move_front(step_);
+        if (enter) break;
     }
     return step_;
 }
@@ -122,14 +137,15 @@ bool PasteFeed::at_key_wait() {
 
 bool PasteFeed::refuse_rest() {
     bool dropped = false;
-    for (const Code& waiting : pending_) {
-        if (waiting.pasted) {
+    std::string moved;
+    while (!pending_.empty()) {
+        if (pending_.front().pasted) {
             dropped = true;
+            pending_.pop_front();
         } else {
-            push_key(waiting.code);
+            move_front(moved);
         }
     }
-    pending_.clear();
     return dropped;
 }
 

@@ -82,7 +82,9 @@ private:
     struct Code {
         std::uint8_t code;
         bool pasted;
+        bool scan = false;  // the scan code after a key's 0
     };
+    void move_front(std::string& moved);
     std::deque<Code> pending_;
     std::string step_;
     bool typing_ = false;

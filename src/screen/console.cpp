@@ -248,7 +248,7 @@ void read_line() {
         int code = getch();
         if (code == key_enter) break;
         if (code == 0) {
-            getch();  // the scan code of a function or cursor key
+            skip_scan_code();  // a function or cursor key types nothing
             continue;
         }
         if (code == key_backspace) {

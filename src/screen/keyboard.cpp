@@ -7,21 +7,49 @@
 namespace obrobka {
 
 namespace {
-std::deque<std::uint8_t>& queue() {
-    static std::deque<std::uint8_t> codes;
+
+struct Queued {
+    std::uint8_t code;
+    bool scan;  // the second code of a function or cursor key
+};
+
+std::deque<Queued>& queue() {
+    static std::deque<Queued> codes;
     return codes;
 }
+
 }  // namespace
 
-void push_key(std::uint8_t code) { queue().push_back(code); }
+bool scan_code_acts(std::uint8_t scan_code) {
+    switch (scan_code) {
+        case scan::f1:
+        case scan::up:
+        case scan::left:
+        case scan::right:
+        case scan::down: return true;
+        default: return false;
+    }
+}
+
+void push_key(std::uint8_t code) { queue().push_back({code, false}); }
 
 void push_scan(std::uint8_t scan_code) {
-    queue().push_back(0);
-    queue().push_back(scan_code);
+    queue().push_back({0, false});
+    if (scan_code_acts(scan_code)) queue().push_back({scan_code, true});
 }
 
 void push_keys(std::string_view codes) {
-    for (const char c : codes) queue().push_back(static_cast<std::uint8_t>(c));
+    for (const char c : codes) push_key(static_cast<std::uint8_t>(c));
+}
+
+void push_press(const std::uint8_t* codes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (codes[i] == 0 && i + 1 < count) {
+            push_scan(codes[++i]);
+        } else {
+            push_key(codes[i]);
+        }
+    }
 }
 
 std::size_t keys_pending() { return queue().size(); }
@@ -32,9 +60,13 @@ bool kbhit() { return !queue().empty(); }
 
 int getch() {
     while (queue().empty()) host().wait_for_key();
-    const std::uint8_t code = queue().front();
+    const std::uint8_t code = queue().front().code;
     queue().pop_front();
     return code;
+}
+
+void skip_scan_code() {
+    if (!queue().empty() && queue().front().scan) queue().pop_front();
 }
 
 }  // namespace obrobka

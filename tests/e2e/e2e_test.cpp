@@ -433,7 +433,8 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
 
 // With a results file present, keys held with Shift, Ctrl or Alt give the
 // PC's codes of their own, which the menu ignores: nothing is deleted and
-// nothing opens. Ctrl+Right is 0 then 116, the letter t: the theory.
+// nothing opens, also where the second code is the number of a menu letter
+// (Ctrl+F7 0 100 is d, Ctrl+Right 0 116 is t, Alt+F9 0 112 is p).
 TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
     const fs::path results = session.work_dir() / "Obrob.txt";
     const std::string report = "An old report\r\n";
@@ -453,7 +454,9 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},          {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
         {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},   {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
         {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},  {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
-        {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},
+        {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},  {"Ctrl+F7", {XK_Control_L}, XK_F7, "0 100"},
+        {"Ctrl+Right", {XK_Control_L}, XK_Right, "0 116"}, {"Alt+F9", {XK_Alt_L}, XK_F9, "0 112"},
+        {"Alt+F5", {XK_Alt_L}, XK_F5, "0 108"},       {"Alt+F2", {XK_Alt_L}, XK_F2, "0 105"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);
@@ -463,12 +466,6 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         EXPECT_TRUE(shot == menu) << "the menu changed";
         EXPECT_EQ(read_bytes(results), report) << "the results file changed";
     }
-
-    session.chord({XK_Control_L}, XK_Right);
-    session.wait_for("the theory after Ctrl+Right", shows_viewer_page);
-    EXPECT_EQ(session.last_key_codes(), "0 116");
-    session.escape();
-    session.wait_for("the main menu after the theory", shows_menu);
     end_with_esc(session);
 }
 

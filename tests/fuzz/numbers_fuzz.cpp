@@ -152,7 +152,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 void session(Reading reading, const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
     obrobka::reset_console();
     obrobka::clear_keys();
-    for (const std::uint8_t code : codes) obrobka::push_key(code);
+    obrobka::push_press(codes.data(), codes.size());
 
     std::string pending;  // what the console must have left
     std::size_t next_line = 0;
@@ -313,7 +313,7 @@ Entry expected_entry(const std::vector<std::string>& lines) {
 void entry_session(const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
     obrobka::reset_console();
     obrobka::clear_keys();
-    for (const std::uint8_t code : codes) obrobka::push_key(code);
+    obrobka::push_press(codes.data(), codes.size());
     const Entry expected = expected_entry(lines);
     bool entered = false;
     try {
