@@ -26,8 +26,10 @@ bool scan_code_acts(std::uint8_t scan_code) {
         case scan::up:
         case scan::left:
         case scan::right:
-        case scan::down: return true;
-        default: return false;
+        case scan::down:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -449,14 +449,22 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         const char* codes;
     };
     const std::vector<Chord> chords = {
-        {"Alt+D", {XK_Alt_L}, XK_d, "0 32"},          {"Alt+P", {XK_Alt_L}, XK_p, "0 25"},
-        {"Alt+T", {XK_Alt_L}, XK_t, "0 20"},          {"Alt+I", {XK_Alt_L}, XK_i, "0 23"},
-        {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},          {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
-        {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},   {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
-        {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},  {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
-        {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},  {"Ctrl+F7", {XK_Control_L}, XK_F7, "0 100"},
-        {"Ctrl+Right", {XK_Control_L}, XK_Right, "0 116"}, {"Alt+F9", {XK_Alt_L}, XK_F9, "0 112"},
-        {"Alt+F5", {XK_Alt_L}, XK_F5, "0 108"},       {"Alt+F2", {XK_Alt_L}, XK_F2, "0 105"},
+        {"Alt+D", {XK_Alt_L}, XK_d, "0 32"},
+        {"Alt+P", {XK_Alt_L}, XK_p, "0 25"},
+        {"Alt+T", {XK_Alt_L}, XK_t, "0 20"},
+        {"Alt+I", {XK_Alt_L}, XK_i, "0 23"},
+        {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},
+        {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
+        {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},
+        {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
+        {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},
+        {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
+        {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},
+        {"Ctrl+F7", {XK_Control_L}, XK_F7, "0 100"},
+        {"Ctrl+Right", {XK_Control_L}, XK_Right, "0 116"},
+        {"Alt+F9", {XK_Alt_L}, XK_F9, "0 112"},
+        {"Alt+F5", {XK_Alt_L}, XK_F5, "0 108"},
+        {"Alt+F2", {XK_Alt_L}, XK_F2, "0 105"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "screen/keyboard.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "screen/keyboard.h"
+#include <gtest/gtest.h>
+
 #include "support/script_host.h"
 
 namespace obrobka {

@@ -1,24 +1,24 @@
 // The main menu: its screen, the cursor sprite and the key loop, run
 // through the real functions with a scripted keyboard.
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "screen/canvas.h"
 #include "screen/graph_mode.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
