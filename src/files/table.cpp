@@ -213,6 +213,23 @@ private:
 
 }  // namespace
 
+bool looks_like_table(std::string_view text) {
+    std::size_t lines = 0;
+    std::size_t pairs = 0;
+    std::vector<Field> fields;
+    while (!text.empty()) {
+        const std::size_t end = line_end(text);
+        const std::string_view line = text.substr(0, end);
+        split(line, separator_of(line), fields);
+        if (!std::all_of(fields.begin(), fields.end(), [](const Field& field) { return field.text.empty(); })) {
+            ++lines;
+            if (fields.size() == 2) ++pairs;
+        }
+        text.remove_prefix(end < text.size() ? end + 1 : end);
+    }
+    return pairs >= 2 && 2 * pairs > lines;
+}
+
 bool read_table(std::string_view text, Table& table, TableFault& fault) {
     table = Table{};
     return Reader(table, fault).read(text);

@@ -53,6 +53,12 @@ struct TableFault {
 // fault in fault and table empty.
 bool read_table(std::string_view text, Table& table, TableFault& fault);
 
+// Whether a text is laid out as a table, whether or not its cells read as
+// numbers: two fields (split as read_table splits them) on at least two of
+// its lines, and on more than half of the lines that hold anything. A column
+// of numbers, or lines of several numbers each, are no table.
+bool looks_like_table(std::string_view text);
+
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);
 

@@ -1,7 +1,9 @@
 #include "host/paste.h"
 
-#include "screen/console.h"
+#include <new>
+
 #include "base/cp866.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/table_input.h"
 
@@ -10,6 +12,8 @@ namespace obrobka {
 namespace {
 
 constexpr char32_t no_break_space = 0xA0;
+
+constexpr const char* no_memory = "not enough memory to hold the paste";
 
 bool is_control(std::uint8_t code) { return code < 32 || code == 127; }
 
@@ -54,13 +58,18 @@ std::string text_codes(std::string_view utf8) {
     return out;
 }
 
-void PasteFeed::paste(std::string_view utf8) {
-    std::string keys;
-    if (pending_.empty() && table_input() != nullptr && table_input()->pasted(utf8, keys)) {
-        add(keys);
-    } else {
-        add(paste_codes(utf8));
+bool PasteFeed::paste(std::string_view utf8, std::string& reason) {
+    try {
+        std::string keys;
+        TableAnswer answer = TableAnswer::not_a_table;
+        if (pending_.empty() && table_input() != nullptr) answer = table_input()->pasted(utf8, keys, reason);
+        if (answer == TableAnswer::refused) return false;
+        if (answer == TableAnswer::not_a_table) keys = paste_codes(utf8);
+        if (add(keys)) return true;
+    } catch (const std::bad_alloc&) {
     }
+    reason = no_memory;
+    return false;
 }
 
 bool PasteFeed::drop(const std::string& path, std::string& reason) {
@@ -74,14 +83,22 @@ bool PasteFeed::drop(const std::string& path, std::string& reason) {
     }
     std::string keys;
     if (!table_input()->dropped(path, keys, reason)) return false;
-    add(keys);
-    return true;
+    if (add(keys)) return true;
+    reason = no_memory;
+    return false;
 }
 
-void PasteFeed::add(std::string_view codes) {
-    if (codes.empty()) return;
+bool PasteFeed::add(std::string_view codes) {
+    if (codes.empty()) return true;
+    const std::size_t before = pending_.size();
+    try {
+        for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+    } catch (const std::bad_alloc&) {
+        pending_.resize(before);
+        return false;
+    }
     if (!typing_) beeped_ = false;
-    for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+    return true;
 }
 
 void PasteFeed::key(const std::uint8_t* codes, int count) {

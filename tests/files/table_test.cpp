@@ -65,6 +65,29 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
     }
 }
 
+// Whether a text is laid out as a table, whatever its cells hold: two
+// fields on at least two lines, and on more than half of the lines.
+TEST(TableReader, TellsATableByItsShape) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool table;
+    } cases[] = {
+        {"pairs between blanks", "1 2\n3 4\n", true},
+        {"a spreadsheet copy with an empty cell", "1\t2\n3\t\n5\tn/a\n", true},
+        {"a header and a cell of words", "x;y\n1;2\nabc;4\n", true},
+        {"a count before pairs", "2\n1 2\n3 4\n", true},
+        {"one pair", "1 2\n", false},
+        {"a header and one pair", "x y\n1 2\n", true},
+        {"a column", "3\n1\n2\n3\n", false},
+        {"lines of several numbers", "4\n1 2 3 4\n2 4 5 5\n", false},
+        {"pairs among longer lines", "1 2\n3 4\n1 2 3\n4 5 6\n", false},
+        {"empty lines do not count", "\n\n1 2\n\n3 4\n\n\n", true},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(looks_like_table(c.text), c.table) << c.name;
+}
+
 struct Refused {
     const char* name;
     std::string text;

@@ -55,6 +55,8 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
+// How long a refusal's reason stays in the window's title.
+constexpr std::int64_t message_ns = 6'000'000'000;
 // While a paste is typed: how often the picture is brought up to date and
 // how often the window's events are looked at (for an Esc).
 constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 2'000'000};
@@ -211,11 +213,13 @@ private:
     }
 
     void wait_events(int timeout_ms) override {
-        // The sound device is closed at the end of a beep.
-        if (const std::int64_t beep_end = beeper_.ends_ns(); beep_end != 0) {
-            const std::int64_t left = std::max<std::int64_t>(beep_end - monotonic_ns(), 0);
-            const int beep_ms = static_cast<int>(left / 1'000'000) + 1;
-            timeout_ms = timeout_ms < 0 ? beep_ms : std::min(timeout_ms, beep_ms);
+        // The sound device is closed at the end of a beep, and the title is
+        // given back at the end of a message.
+        for (const std::int64_t end : {beeper_.ends_ns(), message_end_ns_}) {
+            if (end == 0) continue;
+            const std::int64_t left = std::max<std::int64_t>(end - monotonic_ns(), 0);
+            const int end_ms = static_cast<int>(left / 1'000'000) + 1;
+            timeout_ms = timeout_ms < 0 ? end_ms : std::min(timeout_ms, end_ms);
         }
         SDL_Event event;
         const bool got = timeout_ms >= 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_WaitEvent(&event) != 0;
@@ -224,6 +228,16 @@ private:
             poll_events();
         }
         beeper_.close_when_done(monotonic_ns());
+        if (message_end_ns_ != 0 && monotonic_ns() >= message_end_ns_) {
+            message_end_ns_ = 0;
+            SDL_SetWindowTitle(window_, window_title);
+        }
+    }
+
+    void show_message(const std::string& message) override {
+        if (window_ == nullptr) return;
+        SDL_SetWindowTitle(window_, (std::string(window_title) + ": " + message).c_str());
+        message_end_ns_ = monotonic_ns() + message_ns;
     }
 
     void poll_events() override {
@@ -502,6 +516,8 @@ private:
     bool sdl_started_ = false;
     // Whether the text of the last key pressed is passed on.
     bool text_passes_ = true;
+    // When the title shows a message, the time it is given back; else 0.
+    std::int64_t message_end_ns_ = 0;
     // The window surface readied for the next picture, and the one the
     // shown picture was drawn on, and its size.
     SDL_Surface* surface_ = nullptr;

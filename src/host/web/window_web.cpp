@@ -39,6 +39,8 @@ void obrobka_web_draw(const std::uint8_t* rgba, int first_row, int end_row);
 // The sample rate of the page's sound output, 0 when it has none.
 int obrobka_web_sample_rate();
 void obrobka_web_beep(const float* samples, int count, int rate);
+// Shows a message in the page's status line.
+void obrobka_web_say(const char* text);
 // Shows that the program has ended; the next key reloads the page.
 void obrobka_web_ended(int status);
 // Leaves the program suspended for good: only a reload starts it again.
@@ -132,7 +134,10 @@ public:
             beep();
             return;
         }
-        paste_.paste(utf8);
+        std::string reason;
+        if (paste_.paste(utf8, reason)) return;
+        beep();
+        obrobka_web_say(("The paste is refused: " + reason).c_str());
     }
 
     // The picture as the desktop's screenshot stores it, as RGBA.
