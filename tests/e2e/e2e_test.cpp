@@ -431,6 +431,43 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     end_with_esc(session);
 }
 
+// A table is typed whole or not at all: a spreadsheet copy with one cell
+// that is no number, pasted at the count prompt, types nothing; the window
+// beeps and says why in its title and on standard error. Shift with a
+// keypad digit and NumLock off types the digit, once.
+TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
+    start_at_menu(session);
+    session.type("p");
+    const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
+    const int beeps = session.trace_beeps();
+    const std::string table = "1\t-1\r\n2\t-2\r\n3\t-3\r\n4\t-4\r\n5\t-5\r\n6\tn/a\r\n";
+    const std::string reason = "line 6, column 3: \"n/a\" is not a number";
+    EXPECT_EQ(session.refused_paste(table, Session::PasteWay::ctrl_v), "refused: " + reason);
+    EXPECT_EQ(session.trace_beeps(), beeps + 1);
+    EXPECT_NE(session.output().find("obrobka: the paste is refused: " + reason + "\n"), std::string::npos);
+    EXPECT_EQ(session.wait_title("obrobka: the paste is refused: " + reason),
+              "obrobka: the paste is refused: " + reason);
+    const auto before = read_text(prompt);
+    const auto after = read_text(session.settle());
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->rows, before->rows) << "the prompt stays empty";
+
+    session.chord({XK_Shift_L}, XK_KP_Home);
+    session.settle();
+    EXPECT_EQ(session.last_key_codes(), "55");
+    session.chord({XK_Shift_L}, XK_KP_Down);
+    const auto typed = read_text(session.settle());
+    EXPECT_EQ(session.last_key_codes(), "50");
+    ASSERT_TRUE(typed);
+    EXPECT_NE(typed->rows[2].find("masuvah:72 "), std::string::npos) << typed->rows[2];
+    EXPECT_EQ(session.wait_title("obrobka", std::chrono::seconds(10)), "obrobka") << "the title is given back";
+    session.key(XK_BackSpace);
+    session.key(XK_BackSpace);
+    session.type("0\n");
+    session.wait_for("the main menu after a count of 0", shows_menu);
+    end_with_esc(session);
+}
+
 // With a results file present, keys held with Shift, Ctrl or Alt give the
 // PC's codes of their own, which the menu ignores: nothing is deleted and
 // nothing opens, also where the second code is the number of a menu letter
@@ -465,6 +502,11 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         {"Alt+F9", {XK_Alt_L}, XK_F9, "0 112"},
         {"Alt+F5", {XK_Alt_L}, XK_F5, "0 108"},
         {"Alt+F2", {XK_Alt_L}, XK_F2, "0 105"},
+        {"Alt+]", {XK_Alt_L}, XK_bracketright, "0 27"},
+        {"Alt+;", {XK_Alt_L}, XK_semicolon, "0 39"},
+        {"Alt+/", {XK_Alt_L}, XK_slash, "0 53"},
+        {"Ctrl+Space", {XK_Control_L}, XK_space, "32"},
+        {"Alt+Space", {XK_Alt_L}, XK_space, "32"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);
