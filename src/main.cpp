@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     open_closed_standard_descriptors();
     obrobka::catch_end_signals();
     for (int i = 1; i < argc; ++i) {
+        // After "--" every argument is a file's name.
+        if (std::strcmp(argv[i], "--") == 0) break;
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(help_text, stdout);
             return close_standard_output();
@@ -129,6 +131,9 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--report") != 0) continue;
+            // A signal ends the run only once the lines of the reports that
+            // landed are out, with the status a shell gives it.
+            obrobka::defer_endings();
             const int status = report(argc, argv, i + 1);
             return status == 0 ? close_standard_output() : status;
         }

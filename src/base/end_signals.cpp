@@ -22,7 +22,8 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIG
 struct Guards {
     int standing = 0;
     std::atomic<int> writing{0};
-    std::atomic<int> ending_came{0};
+    std::atomic<int> ending_came{0};  // the first ending signal's number
+    std::atomic<int> deferred{0};
     struct sigaction size_action_before {};
     sigset_t mask_before{};
     std::atomic<void (*)()> cleanup{nullptr};
@@ -41,9 +42,10 @@ void end_now() {
     _exit(0);
 }
 
-extern "C" void on_ending_signal(int) {
-    guards.ending_came.store(1);
-    if (guards.writing.load() == 0) end_now();
+extern "C" void on_ending_signal(int signal) {
+    int none = 0;
+    guards.ending_came.compare_exchange_strong(none, signal);
+    if (guards.writing.load() == 0 && guards.deferred.load() == 0) end_now();
 }
 
 }  // namespace
@@ -65,6 +67,10 @@ void catch_end_signals() {
 
 void at_ending(void (*cleanup)()) { guards.cleanup.store(cleanup); }
 
+void defer_endings() { guards.deferred.store(1); }
+
+int ending_signal() { return guards.ending_came.load(); }
+
 FileWriting::FileWriting() {
     if (guards.standing++ > 0) return;
     const sigset_t set = ending_set();
@@ -80,7 +86,7 @@ FileWriting::~FileWriting() {
     if (--guards.standing > 0) return;
     sigaction(SIGXFSZ, &guards.size_action_before, nullptr);
     guards.writing.store(0);
-    if (guards.ending_came.load() != 0) end_now();
+    if (guards.ending_came.load() != 0 && guards.deferred.load() == 0) end_now();
     // A signal that came meanwhile is delivered here.
     pthread_sigmask(SIG_SETMASK, &guards.mask_before, nullptr);
 }

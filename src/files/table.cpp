@@ -4,15 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/c_numbers.h"
-#include "screen/console.h"
 #include "base/cp866.h"
-#include "screen/keyboard.h"
+#include "base/end_signals.h"
 #include "base/numbers.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
 
 namespace obrobka {
 
@@ -283,7 +285,8 @@ bool load_table_file(const std::string& name, TableSource source, std::string& b
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            // An ending signal that is left to the run ends the wait.
+            if (errno == EINTR && ending_signal() == 0) continue;
             return fail(std::strerror(errno));
         }
         if (got == 0) break;

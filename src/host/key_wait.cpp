@@ -31,6 +31,11 @@ void KeyWait::wait_for_key() {
     }
 }
 
+void KeyWait::busy() {
+    present(redraw_);
+    window_.poll_events();
+}
+
 void KeyWait::beep() {
     if (paste_.beep_allowed()) sound_beep();
 }

@@ -81,6 +81,11 @@ public:
     // key it loses.
     void beep();
 
+    // Called by the host's busy while the program waits of its own accord:
+    // the picture is kept on screen (drawn again when the window lost it)
+    // and the window's events are handled, its close button among them.
+    void busy();
+
     // The codes of one key press, from the window's event handling.
     void key(const std::uint8_t* codes, int count);
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "files/report.h"
 #include "processing/processing.h"
 
 namespace obrobka {
@@ -24,7 +25,7 @@ void set_report_clock(ReportClock clock);
 // One report of these pairs at the report clock's time, appended to the
 // results file as append_to_results_file does: true when it landed whole,
 // false with the file as it was. Nothing is shown.
-bool append_report(const float* xs, const float* ys, std::int16_t count);
+bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync = Sync::now);
 
 // append_report for the results screen: on failure the message has been
 // shown and its key taken.

@@ -1,7 +1,10 @@
 #include "shell/batch_report.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
+#include "base/end_signals.h"
 #include "files/names.h"
 #include "files/report.h"
 #include "files/table.h"
@@ -28,36 +31,78 @@ std::string judgement_in_english(float r) {
     return words + " correlation";
 }
 
+namespace {
+
+// Why a report could not be appended, from the append's errno.
+std::string append_failure(int error) {
+    const std::string file = resolve_name(results_file_name);
+    if (error == EWOULDBLOCK) {
+        return "another program has held the lock on " + file + " for " + std::to_string(lock_wait_ms / 1000) + " s; " +
+               file + " is left as it was";
+    }
+    return "the report could not be appended to " + file + ", which is left as it was";
+}
+
+// One report's line: the file, the count, r and its judgement.
+std::string report_line(const std::string& shown, const Table& table) {
+    const auto count = static_cast<std::int16_t>(table.x.size());
+    const float r = korel(table.x.data(), table.y.data(), count);
+    return shown + ": " + std::to_string(count) + (count == 1 ? " pair" : " pairs") + ", r = " + result_text(r) + ", " +
+           judgement_in_english(r) + "\n";
+}
+
+}  // namespace
+
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+    std::string lines;
+    std::size_t landed = 0;
+    int status = 0;
     for (const std::string& name : names) {
+        // An ending signal stops the run between reports, and ends a wait
+        // for a pipe's data: nothing of that file is appended.
+        if (ending_signal() != 0) break;
         const std::string shown = name == "-" ? "standard input" : name;
         std::string bytes;
         std::string reason;
         if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
+            if (ending_signal() != 0) break;
             std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
-            return 1;
+            status = 1;
+            break;
         }
         Table table;
         TableFault fault;
         if (!read_table(bytes, table, fault)) {
             std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
-            return 1;
+            status = 1;
+            break;
         }
+        if (ending_signal() != 0) break;
         const auto count = static_cast<std::int16_t>(table.x.size());
-        if (!append_report(table.x.data(), table.y.data(), count)) {
-            std::fprintf(err, "obrobka: %s: the report could not be appended to %s, which is left as it was\n",
-                         shown.c_str(), resolve_name(results_file_name).c_str());
-            return 1;
+        if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
+            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
+            status = 1;
+            break;
         }
-        const float r = korel(table.x.data(), table.y.data(), count);
-        std::fprintf(out, "%s: %d %s, r = %s, %s\n", shown.c_str(), count, count == 1 ? "pair" : "pairs",
-                     result_text(r).c_str(), judgement_in_english(r).c_str());
+        ++landed;
+        lines += report_line(shown, table);
     }
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-        std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+    // One sync for the batch, before a line says that a report landed.
+    if (landed > 0 && !sync_results_file()) {
+        std::fprintf(err, "obrobka: %s could not be synced to the disk (%s): its %zu new reports may be lost\n",
+                     resolve_name(results_file_name).c_str(), std::strerror(errno), landed);
         return 1;
     }
-    return 0;
+    if (std::fputs(lines.c_str(), out) < 0 || std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+        if (status == 0) status = 1;
+    }
+    if (const int signal = ending_signal(); signal != 0) {
+        std::fprintf(err, "obrobka: ended by signal %d (%s) after %zu of %zu files\n", signal, strsignal(signal),
+                     landed, names.size());
+        return 128 + signal;
+    }
+    return status;
 }
 
 }  // namespace obrobka

@@ -274,6 +274,26 @@ TEST_F(KeyWaitTest, AClipboardThatGaveNothingBeepsWithTheReasonAndALongPasteBeep
     EXPECT_EQ(window.beeps, 2);
 }
 
+// While the program waits of its own accord (a lock held elsewhere) the
+// picture stays on screen, drawn again when lost, and the window's events
+// are handled: a key waits in the queue, a close would end the run.
+TEST_F(KeyWaitTest, ABusyProgramKeepsItsPictureAndHandlesTheWindowsEvents) {
+    open_graphics();
+    window.on_poll = [this] {
+        window.on_poll = nullptr;
+        const std::uint8_t code = 'z';
+        wait.key(&code, 1);
+    };
+    wait.busy();
+    EXPECT_EQ(window.shown, (std::vector{Change::whole}));
+    EXPECT_EQ(window.polls, 1);
+    wait.picture_lost();
+    wait.busy();
+    EXPECT_EQ(window.shown, (std::vector{Change::whole, Change::whole}));
+    EXPECT_TRUE(window.timeouts.empty()) << "a busy program never sleeps in the window's wait";
+    EXPECT_EQ(getch(), 'z');
+}
+
 TEST_F(KeyWaitTest, ADropAwayFromTheCountPromptChangesNothingButABeep) {
     wait.drop("data\x01.csv");
     EXPECT_EQ(window.beeps, 1);

@@ -61,12 +61,14 @@ public:
     int opened = 0;  // open_graphics calls
     int closed = 0;  // close_graphics calls
     int beeps = 0;
+    int busy_calls = 0;  // Host::busy, while the program waited of its own accord
 
     bool open_graphics(std::string& reason) override;
     void close_graphics() override;
     void wait_for_key() override;
     [[noreturn]] void end_program(int status) override;
     void beep() override { ++beeps; }
+    void busy() override { ++busy_calls; }
 
     const Snapshot& last() const { return snapshots.back(); }
 

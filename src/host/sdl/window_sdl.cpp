@@ -184,6 +184,10 @@ public:
 
     void beep() override { key_wait_.beep(); }
 
+    void busy() override {
+        if (window_ != nullptr) key_wait_.busy();
+    }
+
 private:
     // The key wait's calls.
     bool ready_surface(bool& same) override {
