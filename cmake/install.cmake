@@ -1,5 +1,6 @@
 # `make install` (cmake --install BUILD --prefix PREFIX):
 #   bin/obrobka                     the program
+#   libexec/obrobka/obrobka-window  its window, which it starts for a run with one
 #   bin/obrobka-launcher            starts it in ~/.local/share/obrobka
 #   share/obrobka/                  theory.txt and Welcome.bmp, the launcher's seed
 #   share/applications/obrobka.desktop
@@ -34,6 +35,7 @@ file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_IN
 configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DIR}/generated/obrobka-launcher @ONLY)
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS obrobka_window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/obrobka)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${SHIPPED_DIR}/theory.txt ${SHIPPED_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
 

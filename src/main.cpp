@@ -1,7 +1,7 @@
-// The program: the shell's run behind the desktop window.
-
-#include <fcntl.h>
-#include <unistd.h>
+// The program: the command line, and --report without a window. A run with
+// the window is the program obrobka-window (main_window.cpp), started in
+// this one's place (the same process), so that --report loads no window
+// library and starts as fast as a small tool.
 
 #include <cerrno>
 #include <cstdio>
@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "base/end_signals.h"
-#include "screen/host.h"
-#include "host/sdl/window_sdl.h"
 #include "shell/batch_report.h"
-#include "shell/shell.h"
 
 #ifndef OBROBKA_VERSION
 #define OBROBKA_VERSION "unknown"
+#endif
+// Where the window's program is installed, from the folder of this one.
+#ifndef OBROBKA_WINDOW_FROM_BIN
+#define OBROBKA_WINDOW_FROM_BIN "."
 #endif
 
 namespace {
@@ -100,6 +104,29 @@ void open_closed_standard_descriptors() {
     }
 }
 
+// Starts the window's program in this process's place, with the same
+// arguments: from this program's folder (the build tree), else from where
+// it is installed. Returns only when it cannot be started.
+int start_window(char** argv) {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = ".";
+    if (length > 0) {
+        folder.assign(self, static_cast<std::size_t>(length));
+        folder.erase(folder.rfind('/'));
+    }
+    const std::string candidates[] = {folder + "/obrobka-window",
+                                      folder + "/" OBROBKA_WINDOW_FROM_BIN "/obrobka-window"};
+    int error = ENOENT;
+    for (const std::string& program : candidates) {
+        ::execv(program.c_str(), argv);
+        if (errno != ENOENT) error = errno;
+    }
+    std::fprintf(stderr, "obrobka: the window's program cannot be started (%s): %s\n", candidates[1].c_str(),
+                 std::strerror(error));
+    return 1;
+}
+
 // Standard output closed and checked, as a shell pipeline expects: text that
 // could not be written is an error, not a success.
 int close_standard_output() {
@@ -137,13 +164,11 @@ int main(int argc, char** argv) {
             const int status = report(argc, argv, i + 1);
             return status == 0 ? close_standard_output() : status;
         }
-        obrobka::use_window();
-        obrobka::main();
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.
         std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());
         return 1;
     }
-    // The normal end of the run has status 0.
-    obrobka::host().end_program(0);
+    std::fflush(nullptr);
+    return start_window(argv);
 }
