@@ -33,6 +33,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import cdp  # noqa: E402
+from pass_text import pass_text  # noqa: E402  (the desktop's pass too, scripts/perf.sh)
 
 RUNS = int(os.environ.get("PERF_RUNS", "5"))
 IDLE_S = float(os.environ.get("PERF_IDLE", "5"))
@@ -61,18 +62,6 @@ WATCH = r"""(() => {
 # The results screen's cyan and the copy notice's grey at 320,300.
 RESULTS_PROBE = 0x00AAAA
 NOTICE_PROBE = 0xAAAAAA
-
-
-def pass_text():
-    """The count, then 32767 values of x and 32767 of y, one a line, as a
-    spreadsheet's columns would be copied (the values of scripts/perf.sh)."""
-    n = 32767
-    lines = [str(n)]
-    s = 12345
-    for _ in range(2 * n):
-        s = (s * 1103515245 + 12345) % 2147483648
-        lines.append("%.3f" % ((s % 2000000) / 1000))
-    return "\n".join(lines) + "\n"
 
 
 class Server:
