@@ -176,7 +176,11 @@ bool sync_results_file() {
     const std::string name = resolve_name(results_file_name);
     const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
+    bool synced = ::fsync(fd) == 0;
+    if (append_fault != nullptr && append_fault(AppendStep::sync) >= 0) {
+        errno = EIO;
+        synced = false;
+    }
     const int why = errno;
     ::close(fd);
     errno = why;

@@ -21,6 +21,7 @@
 #include "base/end_signals.h"
 #include "files/append_faults.h"
 #include "files/report.h"
+#include "shell/batch_report.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
 
@@ -177,6 +178,31 @@ TEST(ReportRace, ALockHeldElsewhereIsWaitedForABoundedTimeWithTheWindowAlive) {
     ::close(held);
     EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
     EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
+}
+
+// The reports of a batch are synced once, before their lines: a sync that
+// fails fails the run and says so, and no line claims a report landed.
+TEST(ReportRace, ABatchWhoseSyncFailsFailsAndSaysSo) {
+    const ScratchDir dir("race");
+    write_file("a.txt", "1 2\n2 4\n");
+    write_file("b.txt", "1 5\n2 3\n");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    fault_hook = [](AppendStep step) { return step == AppendStep::sync ? 0 : -1; };
+    const int status = report_files({"a.txt", "b.txt"}, out, err);
+    fault_hook = nullptr;
+    const auto text_of = [](std::FILE* file) {
+        std::rewind(file);
+        std::string text;
+        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    };
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(text_of(out), "");
+    EXPECT_EQ(text_of(err),
+              "obrobka: Obrob.txt could not be synced to the disk (Input/output error): its 2 new "
+              "reports may be lost\n");
 }
 
 TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
