@@ -1,15 +1,18 @@
 // The real program in a real window: a private Xvfb for each case, keys
 // through XTEST, screenshots of the window at scale 1.
 
-#include <X11/keysym.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <random>
+
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "files/table.h"
 #include "flows.h"
@@ -466,6 +469,32 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
     session.type("0\n");
     session.wait_for("the main menu after a count of 0", shows_menu);
     end_with_esc(session);
+}
+
+// A results file locked by another program (a backup tool, an obrobka
+// --report stopped with Ctrl+Z): the copy waits for it a bounded time, then
+// fails with the file as it was; the window closed while a copy waits ends
+// the program at once with status 0, and nothing is written.
+TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile) {
+    const fs::path results = session.work_dir() / "Obrob.txt";
+    write_bytes(results, "kept\r\n");
+    const int held = ::open(results.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    start_at_menu(session);
+    session.type("p");
+    enter_data(session, data_sets()[0]);
+    session.type("c");
+    session.wait_for("the copy's failure message", shows_copy_failure);
+    EXPECT_EQ(read_bytes(results), "kept\r\n");
+    session.type("a");
+    session.wait_for("the results screen after the failure's key", shows_results);
+    session.type("c");
+    session.wait_arrived();
+    session.close_window();
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
+    EXPECT_EQ(read_bytes(results), "kept\r\n");
+    ::close(held);
 }
 
 // With a results file present, keys held with Shift, Ctrl or Alt give the
