@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "base/end_signals.h"
 #include "files/names.h"
@@ -51,6 +52,34 @@ std::string report_line(const std::string& shown, const Table& table) {
            judgement_in_english(r) + "\n";
 }
 
+enum class FileOutcome { landed, refused, ended };
+
+// One file's report: its line when it landed, else the message on err.
+FileOutcome report_file(const std::string& name, std::string& line, std::FILE* err) {
+    const std::string shown = name == "-" ? "standard input" : name;
+    std::string bytes;
+    std::string reason;
+    if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
+        if (ending_signal() != 0) return FileOutcome::ended;
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
+        return FileOutcome::refused;
+    }
+    Table table;
+    TableFault fault;
+    if (!read_table(bytes, table, fault)) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
+        return FileOutcome::refused;
+    }
+    if (ending_signal() != 0) return FileOutcome::ended;
+    const auto count = static_cast<std::int16_t>(table.x.size());
+    if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
+        return FileOutcome::refused;
+    }
+    line = report_line(shown, table);
+    return FileOutcome::landed;
+}
+
 }  // namespace
 
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
@@ -61,31 +90,22 @@ int report_files(const std::vector<std::string>& names, std::FILE* out, std::FIL
         // An ending signal stops the run between reports, and ends a wait
         // for a pipe's data: nothing of that file is appended.
         if (ending_signal() != 0) break;
-        const std::string shown = name == "-" ? "standard input" : name;
-        std::string bytes;
-        std::string reason;
-        if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
-            if (ending_signal() != 0) break;
-            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
-            status = 1;
-            break;
+        FileOutcome outcome = FileOutcome::refused;
+        std::string line;
+        try {
+            outcome = report_file(name, line, err);
+            if (outcome == FileOutcome::landed) lines += line;
+        } catch (const std::bad_alloc&) {
+            // A file whose table cannot be held adds nothing; the reports
+            // before it are told all the same.
+            std::fprintf(err, "obrobka: %s: not enough memory to read its table\n", name.c_str());
+            outcome = FileOutcome::refused;
         }
-        Table table;
-        TableFault fault;
-        if (!read_table(bytes, table, fault)) {
-            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
-            status = 1;
-            break;
-        }
-        if (ending_signal() != 0) break;
-        const auto count = static_cast<std::int16_t>(table.x.size());
-        if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
-            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
-            status = 1;
+        if (outcome != FileOutcome::landed) {
+            if (outcome == FileOutcome::refused) status = 1;
             break;
         }
         ++landed;
-        lines += report_line(shown, table);
     }
     // One sync for the batch, before a line says that a report landed.
     if (landed > 0 && !sync_results_file()) {

@@ -18,6 +18,7 @@
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
 #include "screen/keyboard.h"
+#include "shell/batch_report.h"
 #include "support/scratch_dir.h"
 
 // The replacements pair malloc with free; the compiler, seeing new inlined
@@ -141,6 +142,28 @@ TEST_F(MemoryTest, ATableThatCannotBeHeldIsRefusedAndTheProgramGoesOn) {
     EXPECT_EQ(reasons,
               (std::vector<std::string>{"not enough memory to hold the table", "not enough memory to hold the table"}));
     EXPECT_EQ(entered, 30000) << "the pass that follows has the whole table";
+}
+
+// obrobka --report: a file whose table cannot be held adds nothing and ends
+// the run with status 1; the report before it landed, and its line is told.
+TEST_F(MemoryTest, ABatchFileThatCannotBeHeldEndsTheRunAfterTheLinesBeforeIt) {
+    write_file("small.txt", "1 2\n2 4\n");
+    std::string table;
+    for (int i = 0; i < 30000; ++i) table += std::to_string(i) + " " + std::to_string(i % 13) + "\n";
+    write_file("large.txt", table);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int status = 0;
+    {
+        const LargeAllocationFails refusal(64 * 1024);
+        status = report_files({"small.txt", "large.txt", "never.txt"}, out, err);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(stream_text(out), "small.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+    EXPECT_EQ(stream_text(err), "obrobka: large.txt: not enough memory to read its table\n");
+    const float xs[] = {1, 2};
+    const float ys[] = {2, 4};
+    EXPECT_EQ(file_bytes("Obrob.txt"), report_text(xs, ys, 2, fixed_tm()));
 }
 
 // A host whose window cannot be had for want of memory.

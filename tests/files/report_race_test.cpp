@@ -191,16 +191,9 @@ TEST(ReportRace, ABatchWhoseSyncFailsFailsAndSaysSo) {
     fault_hook = [](AppendStep step) { return step == AppendStep::sync ? 0 : -1; };
     const int status = report_files({"a.txt", "b.txt"}, out, err);
     fault_hook = nullptr;
-    const auto text_of = [](std::FILE* file) {
-        std::rewind(file);
-        std::string text;
-        for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
-    };
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(text_of(out), "");
-    EXPECT_EQ(text_of(err),
+    EXPECT_EQ(stream_text(out), "");
+    EXPECT_EQ(stream_text(err),
               "obrobka: Obrob.txt could not be synced to the disk (Input/output error): its 2 new "
               "reports may be lost\n");
 }
