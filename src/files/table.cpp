@@ -260,6 +260,9 @@ bool looks_like_table(std::string_view text) {
         const std::string_view line = text.substr(0, end);
         split(line, separator_of(line), fields);
         if (!std::all_of(fields.begin(), fields.end(), [](const Field& field) { return field.text.empty(); })) {
+            // A first line of one number is a count: the text is the keys
+            // that type a pass, the count, then the elements.
+            if (lines == 0 && fields.size() == 1 && !holds_letter(fields.front().text)) return false;
             ++lines;
             if (fields.size() == 2) ++pairs;
         }

@@ -58,7 +58,8 @@ bool read_table(std::string_view text, Table& table, TableFault& fault);
 // Whether a text is laid out as a table, whether or not its cells read as
 // numbers: two fields (split as read_table splits them) on at least two of
 // its lines, and on more than half of the lines that hold anything. A column
-// of numbers, or lines of several numbers each, are no table.
+// of numbers, lines of several numbers each, and a first line of one number
+// (a count, then the elements, as they are typed) are no table.
 bool looks_like_table(std::string_view text);
 
 // "line 7, column 5: \"abc\" is not a number".

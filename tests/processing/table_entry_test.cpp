@@ -133,7 +133,11 @@ TEST_F(TableEntryTest, OtherPastesTypeAsTheyAlwaysDid) {
     // A reply already begun at the prompt: the paste goes on from it.
     e = paste_then_type("1", "1 2\n3 4\n", {"5 6", "7", "8"});
     EXPECT_EQ(e.x.size(), 11u);
-    // A table refused by the reader types as text: "1,5 2,5" is a count
+    // A count, then pairs of elements a line: the keys of a pass, typed.
+    e = paste_then_type("", "3\n1 2\n3 4\n5 6\n", {});
+    EXPECT_EQ(e.x, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(e.y, (std::vector<float>{4, 5, 6}));
+    // Lines of several numbers are no table either: "1,5 2,5" is a count
     // of 1 followed by text, refused.
     e = paste_then_type("", "1,5 2,5\n2 8 9\n", {"5 6"});
     EXPECT_EQ(e.beeps, 1);
