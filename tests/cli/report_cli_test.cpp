@@ -128,6 +128,23 @@ TEST(ReportCommand, AWordOnLineSevenEndsTheRunAndAddsNothing) {
         << "the results file is found without regard to case";
 }
 
+// A decimal-comma spreadsheet's first row with a thousands separator (a
+// no-break space) is no header: the file is refused by line 1, with the
+// invisible character shown, and nothing is added.
+TEST(ReportCommand, AFirstRowWithAThousandsSeparatorIsRefusedByLineOne) {
+    const ScratchDir dir("cli");
+    write_file("spreadsheet.csv",
+               "1\xC2\xA0"
+               "250,5;3\r\n1\xC2\xA0"
+               "300;4\r\n1\xC2\xA0"
+               "310,25;5\r\n");
+    const Outcome run = run_program({"--report", "spreadsheet.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "obrobka: spreadsheet.csv: line 1, column 1: \"1\\u{00A0}250,5\" is not a number\n");
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt"));
+}
+
 TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
     const ScratchDir dir("cli");
     write_file("data.txt", "1 2\n3 4\n");
