@@ -82,11 +82,13 @@ public:
     static constexpr std::size_t longest_step = 256;
 
 private:
+    // Two bytes a code: a long paste waits here whole.
     struct Code {
-        std::uint8_t code;
-        bool pasted;
-        bool scan = false;  // the scan code after a key's 0
+        std::uint8_t code = 0;
+        bool pasted : 1 = false;
+        bool scan : 1 = false;  // the scan code after a key's 0
     };
+    static_assert(sizeof(Code) == 2);
     void move_front(std::string& moved);
     std::deque<Code> pending_;
     std::string step_;
