@@ -11,7 +11,7 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check
+.PHONY: all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check tidy
 
 all: build
 
@@ -152,6 +152,17 @@ format-check: $(CLANG_FORMAT)
 	  echo "To fix them: make format"; \
 	  exit 1; \
 	fi
+
+# clang-tidy's checks (.clang-tidy) over the sources of src/, as the build
+# compiles them (its compile_commands.json). The page's host is compiled by
+# emscripten alone, so its window file is left out here.
+tidy:
+	@scripts/deps.sh build tidy
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@{ git ls-files -z -- 'src/*.cpp' ':!src/host/web/window_web.cpp' | \
+	   xargs -0 -n 4 -P $(JOBS) clang-tidy -p $(BUILD) --quiet 2>&1; echo $$? >$(BUILD)/tidy.status; } | \
+	  grep -v 'warnings generated\.$$' || true
+	@exit $$(cat $(BUILD)/tidy.status)
 
 # Removes the build folders; run/ and the reports in it stay.
 clean:

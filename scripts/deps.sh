@@ -4,7 +4,7 @@
 # full apt output in a log shown only on failure); otherwise it prints the one
 # command that installs them and stops with status 1.
 #
-#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, perf, deb, web, format
+#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, perf, deb, web, format, tidy
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
@@ -19,6 +19,7 @@
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
 #   format npm, which installs the pinned clang-format (make format)
+#   tidy   clang-tidy (make tidy)
 #
 # The names are those of Debian 13; where an older release names a package
 # otherwise, its line below gives the name there.
@@ -36,6 +37,7 @@ declare -A needs=(
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"
   [format]="npm"
+  [tidy]="clang-tidy"
 )
 
 # ---- Names by release --------------------------------------------------------

@@ -19,7 +19,7 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIG
 // writing set and leaves the ending to the guard. It lasts as long as the
 // process's signal actions do and has no reset: the last guard to go puts
 // everything back.
-struct Guards {
+struct EndSignalsState {
     int standing = 0;
     std::atomic<int> writing{0};
     std::atomic<int> ending_came{0};  // the first ending signal's number
@@ -28,7 +28,7 @@ struct Guards {
     sigset_t mask_before{};
     std::atomic<void (*)()> cleanup{nullptr};
 };
-Guards guards;
+EndSignalsState state;
 
 sigset_t ending_set() {
     sigset_t set;
@@ -38,14 +38,14 @@ sigset_t ending_set() {
 }
 
 void end_now() {
-    if (void (*const cleanup)() = guards.cleanup.load()) cleanup();
+    if (void (*const cleanup)() = state.cleanup.load()) cleanup();
     _exit(0);
 }
 
 extern "C" void on_ending_signal(int signal) {
     int none = 0;
-    guards.ending_came.compare_exchange_strong(none, signal);
-    if (guards.writing.load() == 0 && guards.deferred.load() == 0) end_now();
+    state.ending_came.compare_exchange_strong(none, signal);
+    if (state.writing.load() == 0 && state.deferred.load() == 0) end_now();
 }
 
 }  // namespace
@@ -65,34 +65,34 @@ void catch_end_signals() {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void at_ending(void (*cleanup)()) { guards.cleanup.store(cleanup); }
+void at_ending(void (*cleanup)()) { state.cleanup.store(cleanup); }
 
-void defer_endings() { guards.deferred.store(1); }
+void defer_endings() { state.deferred.store(1); }
 
-int ending_signal() { return guards.ending_came.load(); }
+int ending_signal() { return state.ending_came.load(); }
 
 FileWriting::FileWriting() {
-    if (guards.standing++ > 0) return;
+    if (state.standing++ > 0) return;
     const sigset_t set = ending_set();
-    pthread_sigmask(SIG_BLOCK, &set, &guards.mask_before);
-    guards.writing.store(1);
+    pthread_sigmask(SIG_BLOCK, &set, &state.mask_before);
+    state.writing.store(1);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &guards.size_action_before);
+    sigaction(SIGXFSZ, &ignore, &state.size_action_before);
 }
 
 FileWriting::~FileWriting() {
-    if (--guards.standing > 0) return;
-    sigaction(SIGXFSZ, &guards.size_action_before, nullptr);
-    guards.writing.store(0);
-    if (guards.ending_came.load() != 0 && guards.deferred.load() == 0) end_now();
+    if (--state.standing > 0) return;
+    sigaction(SIGXFSZ, &state.size_action_before, nullptr);
+    state.writing.store(0);
+    if (state.ending_came.load() != 0 && state.deferred.load() == 0) end_now();
     // A signal that came meanwhile is delivered here.
-    pthread_sigmask(SIG_SETMASK, &guards.mask_before, nullptr);
+    pthread_sigmask(SIG_SETMASK, &state.mask_before, nullptr);
 }
 
 bool FileWriting::ending_waits() {
-    if (guards.ending_came.load() != 0) return true;
+    if (state.ending_came.load() != 0) return true;
     sigset_t pending;
     sigemptyset(&pending);
     if (sigpending(&pending) != 0) return false;

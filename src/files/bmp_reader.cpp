@@ -75,13 +75,4 @@ void draw_bmp_pixels(const BmpHeader& header, const ByteAt& byte_at, int x0, int
     }
 }
 
-BmpHeader draw_bmp(std::span<const std::uint8_t> file, int x0, int y0, const PixelWriter& put) {
-    const ByteAt byte_at = [file](std::uint64_t position) -> int {
-        return position < file.size() ? file[position] : -1;
-    };
-    const BmpHeader header = read_bmp_header(byte_at);
-    draw_bmp_pixels(header, byte_at, x0, y0, put);
-    return header;
-}
-
 }  // namespace obrobka

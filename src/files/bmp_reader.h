@@ -50,8 +50,4 @@ BmpHeader read_bmp_header(const ByteAt& byte_at);
 // rows.
 void draw_bmp_pixels(const BmpHeader& header, const ByteAt& byte_at, int x0, int y0, const PixelWriter& put);
 
-// A whole file in memory: the header, then the pixels. Returns the header so
-// that the caller can judge bpp.
-BmpHeader draw_bmp(std::span<const std::uint8_t> file, int x0, int y0, const PixelWriter& put);
-
 }  // namespace obrobka

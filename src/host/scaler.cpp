@@ -43,10 +43,6 @@ Placement place_picture(int window_width, int window_height) {
     return placement;
 }
 
-void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch) {
-    scale_picture_band(picture, pixels, width, height, pitch, {0, height});
-}
-
 RowBand window_rows(const Picture& picture, int width, int height, int first_row, int end_row) {
     if (picture.height <= 0 || end_row <= first_row) return {};
     const Placement placement = place_picture(width, height);

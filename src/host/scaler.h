@@ -40,10 +40,6 @@ struct Placement {
 };
 Placement place_picture(int window_width, int window_height);
 
-// Fills a window of width x height pixels, 0x00RRGGBB each, rows pitch
-// pixels apart: the picture at its placement, black around it.
-void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch);
-
 // A band of window rows, first included, end not.
 struct RowBand {
     int first = 0;

@@ -82,8 +82,6 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
     return pairs;
 }
 
-void set_report_clock(ReportClock clock) { processing_state.report_clock = clock; }
-
 bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync) {
     const std::time_t time = now();
     std::tm when {};

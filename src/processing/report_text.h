@@ -19,9 +19,6 @@ std::string date_text(const std::tm& when);
 // One report of the pass at the given local time, every line end as CR LF.
 std::string report_text(const float* xs, const float* ys, std::int16_t count, const std::tm& when);
 
-// Where write_report takes the time from; nullptr restores the system clock.
-void set_report_clock(ReportClock clock);
-
 // One report of these pairs at the report clock's time, appended to the
 // results file as append_to_results_file does: true when it landed whole,
 // false with the file as it was. Nothing is shown.

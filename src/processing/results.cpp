@@ -17,6 +17,7 @@
 #include "screen/canvas.h"
 #include "base/cp866.h"
 #include "widgets/arrow.h"
+#include "widgets/buttons.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {
@@ -29,13 +30,10 @@ namespace {
 // difference never shows.
 constexpr int hit_reach_above = 5;
 
-constexpr Button button(Box drawn, TextAt label) {
-    return {drawn, {drawn.left, drawn.top - hit_reach_above, drawn.right, drawn.bottom}, {label, {}}};
-}
-
-constexpr Button copy_button = button({20, 425, 185, 455}, {40, 437, "Copy in the file"});
-constexpr Button next_button = button({205, 425, 410, 455}, {212, 437, "Next processing of array"});
-constexpr Button exit_button = button({425, 425, 610, 455}, {470, 437, "Exit to menu"});
+constexpr Button copy_button = reaching_above(button({20, 425, 185, 455}, {40, 437, "Copy in the file"}), hit_reach_above);
+constexpr Button next_button =
+    reaching_above(button({205, 425, 410, 455}, {212, 437, "Next processing of array"}), hit_reach_above);
+constexpr Button exit_button = reaching_above(button({425, 425, 610, 455}, {470, 437, "Exit to menu"}), hit_reach_above);
 constexpr std::array<Button, 3> buttons = {copy_button, next_button, exit_button};
 
 // The labels in code page 866; the Latin "i" among the Cyrillic letters is

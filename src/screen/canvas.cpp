@@ -280,9 +280,4 @@ void putimage(int x, int y, const void* buffer, int operation) {
     }
 }
 
-int shown_color(int x, int y) {
-    const int color = getpixel(x, y);
-    return color == 0 ? (state.board.settings.background & 15) : color;
-}
-
 }  // namespace obrobka

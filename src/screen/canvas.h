@@ -79,8 +79,4 @@ void getimage(int left, int top, int right, int bottom, void* buffer);
 inline constexpr int xor_put = 1;
 void putimage(int x, int y, const void* buffer, int operation);
 
-// The colour a pixel shows: its colour number, with 0 replaced by the
-// background colour.
-int shown_color(int x, int y);
-
 }  // namespace obrobka

@@ -49,12 +49,9 @@ struct ConsoleState {
     bool reading_a_line = false;
 };
 
-ConsoleState& state() {
-    static ConsoleState the_state;
-    return the_state;
-}
+ConsoleState state;
 
-EchoPlace& echo_place() { return state().echo; }
+EchoPlace& echo_place() { return state.echo; }
 
 // Follows a scroll of one screen with the echo that stands on it.
 void echo_scrolled(bool canvas_scrolled) {
@@ -229,8 +226,8 @@ void unecho(int index, bool blank) {
 // Marks the reading of a line for the life of the object.
 class LineReading {
 public:
-    LineReading() { state().reading_a_line = true; }
-    ~LineReading() { state().reading_a_line = false; }
+    LineReading() { state.reading_a_line = true; }
+    ~LineReading() { state.reading_a_line = false; }
     LineReading(const LineReading&) = delete;
     LineReading& operator=(const LineReading&) = delete;
 };
@@ -296,7 +293,7 @@ void consume(std::size_t length) { console().pending_input.erase(0, length); }
 
 }  // namespace
 
-bool line_input_waiting() { return state().reading_a_line; }
+bool line_input_waiting() { return state.reading_a_line; }
 
 Cell& Console::at(int x, int y) {
     if (x < 1 || x > console_columns || y < 1 || y > console_rows) programming_error("console cell off the screen");
@@ -305,9 +302,9 @@ Cell& Console::at(int x, int y) {
 
 const Cell& Console::at(int x, int y) const { return const_cast<Console*>(this)->at(x, y); }
 
-Console& console() { return state().console; }
+Console& console() { return state.console; }
 
-void reset_console() { state() = ConsoleState{}; }
+void reset_console() { state = ConsoleState{}; }
 
 void clrscr() {
     Console& con = console();

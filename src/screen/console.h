@@ -8,6 +8,12 @@
 //    cells of 8x16 pixels at the text cursor.
 // Line input (scanf) reads keys, echoes like plain output, and keeps the rest
 // of a line for the next read.
+//
+// Mind the names: obrobka::printf and obrobka::scanf below are the old
+// program's console calls. They write on the emulated screen and read its
+// keyboard queue, never the process's standard streams, and inside
+// namespace obrobka they are what an unqualified printf or scanf calls. To
+// see something while debugging, write std::fprintf(stderr, ...).
 
 #include <array>
 #include <cstdint>
@@ -56,15 +62,17 @@ int wherex();
 int wherey();
 int putch(int c);
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Plain output on the emulated screen (not standard output).
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes a text as it is, through console output (used where the old code
 // wrote a text that is not a format).
 void cputs(const char* text);
 
-// Formatted input of one number: "%i" into a 16-bit integer, "%f" into a
-// single-precision real. Returns 1 when a number was stored, 0 when the text
-// does not begin a number (the target keeps its value and the text stays
-// unread). Any other format is a programming error.
+// Formatted input of one number from the keyboard queue (not standard
+// input): "%i" into a 16-bit integer, "%f" into a single-precision real.
+// Returns 1 when a number was stored, 0 when the text does not begin a
+// number (the target keeps its value and the text stays unread). Any other
+// format is a programming error.
 int scanf(const char* format, std::int16_t* value);
 int scanf(const char* format, float* value);
 

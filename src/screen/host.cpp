@@ -15,13 +15,17 @@ public:
     [[noreturn]] void end_program(int status) override { std::exit(status); }
 };
 
-HeadlessHost headless;
-Host* current = &headless;
+// The host module's state: the headless host, and the host in use.
+struct HostState {
+    HeadlessHost headless;
+    Host* current = &headless;
+};
+HostState state;
 
 }  // namespace
 
-Host& host() { return *current; }
+Host& host() { return *state.current; }
 
-void set_host(Host* new_host) { current = new_host != nullptr ? new_host : &headless; }
+void set_host(Host* new_host) { state.current = new_host != nullptr ? new_host : &state.headless; }
 
 }  // namespace obrobka

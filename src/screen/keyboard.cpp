@@ -13,10 +13,11 @@ struct Queued {
     bool scan;  // the second code of a function or cursor key
 };
 
-std::deque<Queued>& queue() {
-    static std::deque<Queued> codes;
-    return codes;
-}
+// The keyboard's state: the codes queued, first to be read at the front.
+struct KeyboardState {
+    std::deque<Queued> queue;
+};
+KeyboardState state;
 
 }  // namespace
 
@@ -33,15 +34,11 @@ bool scan_code_acts(std::uint8_t scan_code) {
     }
 }
 
-void push_key(std::uint8_t code) { queue().push_back({code, false}); }
+void push_key(std::uint8_t code) { state.queue.push_back({code, false}); }
 
 void push_scan(std::uint8_t scan_code) {
-    queue().push_back({0, false});
-    if (scan_code_acts(scan_code)) queue().push_back({scan_code, true});
-}
-
-void push_keys(std::string_view codes) {
-    for (const char c : codes) push_key(static_cast<std::uint8_t>(c));
+    state.queue.push_back({0, false});
+    if (scan_code_acts(scan_code)) state.queue.push_back({scan_code, true});
 }
 
 void push_press(const std::uint8_t* codes, std::size_t count) {
@@ -54,21 +51,21 @@ void push_press(const std::uint8_t* codes, std::size_t count) {
     }
 }
 
-std::size_t keys_pending() { return queue().size(); }
+std::size_t keys_pending() { return state.queue.size(); }
 
-void clear_keys() { queue().clear(); }
+void clear_keys() { state.queue.clear(); }
 
-bool kbhit() { return !queue().empty(); }
+bool kbhit() { return !state.queue.empty(); }
 
 int getch() {
-    while (queue().empty()) host().wait_for_key();
-    const std::uint8_t code = queue().front().code;
-    queue().pop_front();
+    while (state.queue.empty()) host().wait_for_key();
+    const std::uint8_t code = state.queue.front().code;
+    state.queue.pop_front();
     return code;
 }
 
 void skip_scan_code() {
-    if (!queue().empty() && queue().front().scan) queue().pop_front();
+    if (!state.queue.empty() && state.queue.front().scan) state.queue.pop_front();
 }
 
 }  // namespace obrobka

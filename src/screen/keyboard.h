@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace obrobka {
 
@@ -26,9 +25,8 @@ inline constexpr std::uint8_t key_enter = 13, key_escape = 27, key_backspace = 8
 // Right and Down.
 bool scan_code_acts(std::uint8_t scan_code);
 
-void push_key(std::uint8_t code);           // one code
-void push_scan(std::uint8_t scan_code);     // 0, then the scan code when it acts
-void push_keys(std::string_view codes);     // each byte a code
+void push_key(std::uint8_t code);        // one code
+void push_scan(std::uint8_t scan_code);  // 0, then the scan code when it acts
 // The codes of key presses and typed text: each 0 with the code after it
 // is a function or cursor key (push_scan); a typed text has no 0.
 void push_press(const std::uint8_t* codes, std::size_t count);

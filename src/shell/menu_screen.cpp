@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "screen/canvas.h"
-#include "widgets/arrow.h"
+#include "widgets/buttons.h"
 #include "shell/shell.h"
 
 namespace obrobka {

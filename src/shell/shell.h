@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "widgets/arrow.h"
+#include "widgets/buttons.h"
 
 namespace obrobka {
 
@@ -18,13 +18,13 @@ struct MenuButton {
     Button button;
 };
 inline constexpr std::array<MenuButton, 7> menu_buttons = {{
-    {MenuItem::processing, {{145, 425, 315, 455}, {145, 425, 315, 455}, {{{155, 437, "Processing of array"}, {}}}}},
-    {MenuItem::exit, {{390, 425, 575, 455}, {390, 425, 575, 455}, {{{470, 437, "Exit"}, {}}}}},
-    {MenuItem::help, {{15, 425, 100, 455}, {15, 425, 100, 455}, {{{32, 437, "Help-F1"}, {}}}}},
-    {MenuItem::theory, {{15, 365, 100, 395}, {15, 365, 100, 395}, {{{18, 377, "The theory"}, {}}}}},
-    {MenuItem::look, {{15, 305, 100, 335}, {15, 305, 100, 335}, {{{19, 311, "To look"}, {30, 323, "the file"}}}}},
-    {MenuItem::remove, {{15, 245, 100, 275}, {15, 245, 100, 275}, {{{19, 251, "To delete"}, {30, 263, "the file"}}}}},
-    {MenuItem::information, {{15, 185, 100, 215}, {15, 185, 100, 215}, {{{14, 197, "Information"}, {}}}}},
+    {MenuItem::processing, button({145, 425, 315, 455}, {155, 437, "Processing of array"})},
+    {MenuItem::exit, button({390, 425, 575, 455}, {470, 437, "Exit"})},
+    {MenuItem::help, button({15, 425, 100, 455}, {32, 437, "Help-F1"})},
+    {MenuItem::theory, button({15, 365, 100, 395}, {18, 377, "The theory"})},
+    {MenuItem::look, button({15, 305, 100, 335}, {19, 311, "To look"}, {30, 323, "the file"})},
+    {MenuItem::remove, button({15, 245, 100, 275}, {19, 251, "To delete"}, {30, 263, "the file"})},
+    {MenuItem::information, button({15, 185, 100, 215}, {14, 197, "Information"})},
 }};
 
 // The main menu screen and its logo figure.

@@ -8,6 +8,7 @@
 #include "screen/graph_mode.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
+#include "widgets/buttons.h"
 
 namespace obrobka {
 
@@ -63,8 +64,6 @@ void release_saucer() {
     --sprite.live_images;
 }
 
-int sprite_images() { return sprite.live_images; }
-
 void reset_sprite() {
     release_saucer();
     sprite = Sprite{};
@@ -89,20 +88,6 @@ bool move_arrow(int code, std::int16_t& X, std::int16_t& Y) {
             if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
             return true;
         default: return false;
-    }
-}
-
-void draw_button_bars(std::span<const Button> buttons) {
-    for (const Button& button : buttons) {
-        bar3d(button.drawn.left, button.drawn.top, button.drawn.right, button.drawn.bottom, 7, 1);
-    }
-}
-
-void draw_button_labels(std::span<const Button> buttons) {
-    for (const Button& button : buttons) {
-        for (const TextAt& line : button.label) {
-            if (line.text != nullptr) outtextxy(line.x, line.y, line.text);
-        }
     }
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // Graphics start-up and the cursor sprite, for every screen that has the
-// arrow cursor (the main menu and the results screen). Every start of
+// arrow cursor (the main menu and the results screen); their push buttons
+// are in buttons.h. Every start of
 // graphics runs video, then kursor on the fresh canvas, then the screen's
 // drawing; whoever closes or restarts graphics releases the sprite first, so
 // at most one sprite image exists at any time.
 
-#include <array>
 #include <cstdint>
-#include <span>
 
 namespace obrobka {
 
@@ -32,8 +31,6 @@ void video();
 void kursor();
 // Releases the sprite image, leaving saucer empty. Safe when it is empty.
 void release_saucer();
-// How many sprite images exist (0 or 1).
-int sprite_images();
 // Back to the start of a run: no image.
 void reset_sprite();
 // Draws the sprite at (X, Y) by exclusive-or, so that a second call removes
@@ -46,31 +43,5 @@ void draw_saucer(std::int16_t X, std::int16_t Y);
 // 77 M, 80 P): a loop that reads the 0 and the scan code as two keys moves
 // the arrow for those letters too, as it always has.
 bool move_arrow(int code, std::int16_t& X, std::int16_t& Y);
-
-// A box on the canvas, its corners included.
-struct Box {
-    int left, top, right, bottom;
-    // Strictly inside: a position on the border counts as outside.
-    constexpr bool contains(int px, int py) const { return px > left && px < right && py > top && py < bottom; }
-};
-
-// A text at its place on the canvas.
-struct TextAt {
-    int x, y;
-    const char* text;
-};
-
-// A push button of a screen with the arrow: the raised bar drawn, the box in
-// which Enter fires, and its label of one or two lines.
-struct Button {
-    Box drawn;
-    Box hit;
-    std::array<TextAt, 2> label;  // the second line's text null for one line
-};
-
-// The raised bars of the buttons, in the current colour and fill.
-void draw_button_bars(std::span<const Button> buttons);
-// The buttons' labels, in the current colour and text style.
-void draw_button_labels(std::span<const Button> buttons);
 
 }  // namespace obrobka

@@ -30,6 +30,7 @@
 #include "screen/ramka.h"
 #include "host/scaler.h"
 #include "shell/batch_report.h"
+#include "support/shortcuts.h"
 
 namespace obrobka {
 namespace {
@@ -224,7 +225,7 @@ void BM_draw_bmp(benchmark::State& state) {
     const std::vector<std::uint8_t> file = welcome_file();
     initgraph(nullptr, nullptr, "");
     for (auto _ : state) {
-        draw_bmp(file, 0, 0, [](int x, int y, int color) { putpixel(x, y, color); });
+        testing::draw_bmp(file, 0, 0, [](int x, int y, int color) { putpixel(x, y, color); });
         benchmark::ClobberMemory();
     }
     per_item(state, canvas_pixels, "pixel");
@@ -289,7 +290,7 @@ void BM_canvas_to_window(benchmark::State& state) {
     Picture picture;
     for (auto _ : state) {
         render_canvas(picture);
-        scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
+        testing::scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
         benchmark::DoNotOptimize(window.data());
     }
     per_item(state, static_cast<double>(width) * height, "window pixel");
@@ -305,7 +306,7 @@ void BM_console_to_window(benchmark::State& state) {
     bool cursor = false;
     for (auto _ : state) {
         render_console(picture, cursor = !cursor);
-        scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
+        testing::scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
         benchmark::DoNotOptimize(window.data());
     }
     per_item(state, static_cast<double>(width) * height, "window pixel");

@@ -33,6 +33,7 @@
 #include "host/paste.h"
 #include "host/png/png_image.h"
 #include "host/scaler.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::e2e {
 
@@ -99,7 +100,7 @@ const std::array<int, 400>& text_row_sources() {
             line[2] = static_cast<std::uint8_t>(row / 256);
         }
         std::vector<std::uint32_t> shown(static_cast<std::size_t>(screen_width) * screen_height);
-        scale_picture(marked, shown.data(), screen_width, screen_height, screen_width);
+        testing::scale_picture(marked, shown.data(), screen_width, screen_height, screen_width);
         std::array<int, 400> found{};
         found.fill(-1);
         for (int y = 0; y < screen_height; ++y) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "files/bmp_fixture.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -261,7 +262,7 @@ TEST(BmpReader, WholeFileInMemoryDrawsTheSameAsTheTwoSteps) {
     const std::vector<std::uint8_t> file =
         make_bmp({.width = 50, .height = 30, .bpp = 8, .pixels = patterned_bytes(row_bytes(50) * 29)});
     StrictCanvas whole;
-    const BmpHeader header = draw_bmp(file, 5, 6, [&whole](int x, int y, int color) { whole.put(x, y, color); });
+    const BmpHeader header = testing::draw_bmp(file, 5, 6, [&whole](int x, int y, int color) { whole.put(x, y, color); });
     EXPECT_EQ(header.bpp, 8);
     EXPECT_EQ(header.width, 50u);
     EXPECT_TRUE(same_canvas(whole.image, run_reader(file, 5, 6).canvas.image));

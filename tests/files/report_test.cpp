@@ -23,6 +23,7 @@
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
 #include "screen/keyboard.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(ReportTest, OldLastLineWithoutLineEndIsEndedByTheReport) {
 TEST_F(ReportTest, TheClockIsReadOnceAReport) {
     static int readings = 0;
     readings = 0;
-    set_report_clock([] {
+    testing::set_report_clock([] {
         ++readings;
         return fixed_time();
     });

@@ -25,6 +25,7 @@
 #include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -249,7 +250,7 @@ TEST_F(ViewerTest, LeavesGraphics) {
     EXPECT_EQ(script.snapshots[0].sprite_images, 0);
     EXPECT_EQ(script.closed, 1);
     EXPECT_FALSE(canvas().open);
-    EXPECT_EQ(sprite_images(), 0);
+    EXPECT_EQ(testing::sprite_images(), 0);
 }
 
 TEST_F(ViewerTest, FirstPromptTakesTheForegroundOfTheMomentAndLaterOnesWhite) {
@@ -305,7 +306,7 @@ TEST_F(ViewerTest, MissingFileOrDirectoryGivesTheMessageAndOneKeyReturns) {
         ASSERT_EQ(script.snapshots.size(), 1u);
         EXPECT_FALSE(script.snapshots[0].graphics);
         expect_failure_screen(script.snapshots[0].console);
-        EXPECT_EQ(sprite_images(), 0);
+        EXPECT_EQ(testing::sprite_images(), 0);
     }
 }
 
@@ -449,7 +450,7 @@ std::string run_item(const ItemCase& c) {
     }
     if (!back.graphics || back.sprite_images != 1) return "no menu with its sprite after the item";
     if (back.canvas.pixels != menu.canvas.pixels) return "the menu after the item differs from the menu before";
-    if (sprite_images() != 0) return "the sprite outlived the run";
+    if (testing::sprite_images() != 0) return "the sprite outlived the run";
     return "";
 }
 

@@ -24,6 +24,7 @@
 #include "host/picture.h"
 #include "shell/shell.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -286,7 +287,7 @@ TEST_F(WelcomeTest, StartUpGoesOnToTheMenuWhateverThePictureFile) {
         EXPECT_EQ(welcome.console.cursor_x, 1 + length);
         EXPECT_TRUE(script.snapshots[1].graphics);
         EXPECT_EQ(script.snapshots[1].sprite_images, 1);
-        EXPECT_EQ(sprite_images(), 0) << "the run released the sprite at its end";
+        EXPECT_EQ(testing::sprite_images(), 0) << "the run released the sprite at its end";
     }
 }
 

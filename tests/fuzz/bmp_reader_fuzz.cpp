@@ -35,6 +35,7 @@
 #include "files/bmp_reader.h"
 #include "fuzz_check.h"
 #include "screen/canvas.h"
+#include "support/shortcuts.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void check_at(std::span<const std::uint8_t> file, int x0, int y0) {
     // same order.
     std::size_t writes = 0;
     std::uint64_t hash = 0;
-    const BmpHeader same = obrobka::draw_bmp(file, x0, y0, hasher(writes, hash));
+    const BmpHeader same = obrobka::testing::draw_bmp(file, x0, y0, hasher(writes, hash));
     FUZZ_CHECK(same.width == header.width && same.height == header.height && same.offset == header.offset &&
                    same.bpp == header.bpp,
                "the two readings took different headers");

@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "host/paste.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka {
 namespace {
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(KeyFloodTest, QueuedAtOnceAllComeInOrder) {
     const std::string codes = flood_codes();
-    push_keys(codes);
+    testing::push_keys(codes);
     EXPECT_EQ(keys_pending(), flood_size);
     DrainingHost host;
     const std::string received = drain(host);
@@ -126,7 +127,7 @@ TEST_F(KeyFloodTest, NumbersQueuedAtOnceAnswerEveryReadInOrder) {
         codes += i % 10 == 9 ? '\r' : ' ';
     }
     codes.back() = '\r';
-    push_keys(codes);
+    testing::push_keys(codes);
     DrainingHost host;
     set_host(&host);
     std::vector<float> read;

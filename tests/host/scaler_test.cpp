@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/palette.h"
+#include "support/shortcuts.h"
 
 namespace obrobka {
 namespace {
@@ -136,7 +137,7 @@ TEST(Scaler, EveryWindowPixelShowsItsSourcePixelOrBlack) {
     for (const Case& c : cases) {
         const Picture picture = pattern(c.picture_height);
         Window window(c.width, c.height, c.extra_pitch);
-        scale_picture(picture, window.pixels.data(), window.width, window.height, window.pitch);
+        testing::scale_picture(picture, window.pixels.data(), window.width, window.height, window.pitch);
         EXPECT_TRUE(shows(window, picture)) << c.picture_height << " rows in " << c.width << "x" << c.height;
     }
 }
@@ -144,7 +145,7 @@ TEST(Scaler, EveryWindowPixelShowsItsSourcePixelOrBlack) {
 TEST(Scaler, TextRowsShowOnceOrTwiceEvenly) {
     const Picture picture = pattern(400);
     Window window(640, 480);
-    scale_picture(picture, window.pixels.data(), 640, 480, 640);
+    testing::scale_picture(picture, window.pixels.data(), 640, 480, 640);
     // Every fifth source row is doubled: window rows 0 and 1 show row 0,
     // rows 2..5 rows 1..4, and so on down to row 399 at the bottom.
     for (int x : {0, 1, 100, 639}) {
@@ -180,7 +181,7 @@ TEST(Scaler, BandRedrawEqualsAFullRedrawOfTheChange) {
             }
         }
         Window window(c.width, c.height, 2);
-        scale_picture(before, window.pixels.data(), window.width, window.height, window.pitch);
+        testing::scale_picture(before, window.pixels.data(), window.width, window.height, window.pitch);
         const RowBand band = window_rows(after, c.width, c.height, c.first_row, c.end_row);
         Window untouched = window;
         scale_picture_band(after, window.pixels.data(), window.width, window.height, window.pitch, band);
@@ -204,7 +205,7 @@ TEST(Scaler, BandRedrawEqualsAFullRedrawOfTheChange) {
 
 TEST(Scaler, EmptyPictureLeavesTheWindowBlack) {
     Window window(700, 500);
-    scale_picture(Picture{}, window.pixels.data(), 700, 500, 700);
+    testing::scale_picture(Picture{}, window.pixels.data(), 700, 500, 700);
     for (const std::uint32_t pixel : window.pixels) ASSERT_EQ(pixel, 0x000000u);
 }
 
@@ -214,10 +215,10 @@ TEST(Scaler, PictureOfAnotherShapeAbortsInEveryBuild) {
     Window window(640, 480);
     Picture narrow = pattern(480);
     narrow.width = 320;
-    EXPECT_DEATH(scale_picture(narrow, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
+    EXPECT_DEATH(testing::scale_picture(narrow, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
     Picture short_of_pixels = pattern(480);
     short_of_pixels.pixels.resize(640 * 400);
-    EXPECT_DEATH(scale_picture(short_of_pixels, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
+    EXPECT_DEATH(testing::scale_picture(short_of_pixels, window.pixels.data(), 640, 480, 640), "not 640 pixels wide");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "processing/pass_fixture.h"
 #include "screen/keyboard.h"
 #include "support/float_bits.h"
+#include "support/shortcuts.h"
 #include "widgets/arrow.h"
 
 namespace obrobka::testing {
@@ -160,7 +161,7 @@ TEST_F(EntryTest, CountZeroReturnsToTheMenuWithNothingAllocated) {
     EXPECT_EQ(y, nullptr);
     EXPECT_TRUE(canvas().open);
     EXPECT_EQ(canvas().settings.background, 7) << "the main menu is drawn";
-    EXPECT_EQ(sprite_images(), 1);
+    EXPECT_EQ(testing::sprite_images(), 1);
     EXPECT_EQ(host.opened, 2);
 }
 

@@ -13,6 +13,7 @@
 #include "processing/report_text.h"
 #include "widgets/arrow.h"
 #include "screen/keyboard.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(LongRunTest, ThousandPassesWithACopyAfterEachGiveAThousandExactReports) {
     EXPECT_TRUE(file == expected) << "the reports differ from the typed data's";
     ASSERT_EQ(depths.size(), static_cast<std::size_t>(passes));
     for (const std::uintptr_t depth : depths) ASSERT_EQ(depth, depths.front());
-    EXPECT_EQ(sprite_images(), 1);
+    EXPECT_EQ(testing::sprite_images(), 1);
     EXPECT_EQ(x, nullptr);
     EXPECT_EQ(y, nullptr);
     EXPECT_EQ(canvas().settings.background, 7) << "the main menu is drawn";
@@ -140,7 +141,7 @@ TEST_F(LongRunTest, LargestCountGoesThroughEntryResultsAndCopy) {
     EXPECT_EQ(file.size(), expected.size());
     EXPECT_TRUE(file == expected);
     EXPECT_NE(file.find("\r\nx[32767]=766.599976      y[32767]=-132.000000\r\n"), std::string::npos);
-    EXPECT_EQ(sprite_images(), 1);
+    EXPECT_EQ(testing::sprite_images(), 1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 
@@ -53,7 +54,7 @@ class PassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_program();
-        set_report_clock(fixed_time);
+        testing::set_report_clock(fixed_time);
         old_dir_ = std::filesystem::current_path();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name) {
@@ -68,7 +69,7 @@ protected:
         std::filesystem::current_path(old_dir_);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
-        set_report_clock(nullptr);
+        testing::set_report_clock(nullptr);
         reset_program();
     }
 

@@ -15,6 +15,7 @@
 #include "base/cp866.h"
 #include "widgets/arrow.h"
 #include "screen/keyboard.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -445,7 +446,7 @@ TEST_F(ResultsTest, NextPassStartsFreshAndTheCursorStartsAgain) {
     EXPECT_FALSE(count.graphics);
     EXPECT_EQ(count.sprite_images, 0);
     EXPECT_EQ(row_text(count.console, 3, 6, 44), "   Vvedit kilkist elementiv y masuvah: ");
-    EXPECT_EQ(sprite_images(), 1);
+    EXPECT_EQ(testing::sprite_images(), 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "screen/font.h"
 #include "screen/graph_mode.h"
 #include "support/script_host.h"
+#include "support/points.h"
 
 namespace obrobka {
 namespace {
@@ -156,9 +157,9 @@ TEST_F(CanvasTest, BackgroundRecoloursWhatIsAlreadyDrawn) {
     for (const int background : {7, 3}) {
         setbkcolor(background);
         EXPECT_EQ(getbkcolor(), background);
-        EXPECT_EQ(shown_color(0, 0), background);
-        EXPECT_EQ(shown_color(639, 479), background);
-        EXPECT_EQ(shown_color(10, 10), 5);
+        EXPECT_EQ(testing::shown(canvas(), 0, 0), background);
+        EXPECT_EQ(testing::shown(canvas(), 639, 479), background);
+        EXPECT_EQ(testing::shown(canvas(), 10, 10), 5);
         EXPECT_EQ(getpixel(0, 0), 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka {
 namespace {
@@ -21,7 +22,7 @@ protected:
 TEST_F(KeyboardTest, QueuedCodesComeInOrder) {
     push_key('a');
     push_scan(scan::up);
-    push_keys("b\xE0");
+    testing::push_keys("b\xE0");
     push_key(key_enter);
     EXPECT_EQ(keys_pending(), 6u);
     const std::vector<int> expected = {'a', 0, 72, 'b', 0xE0, 13};
@@ -33,7 +34,7 @@ TEST_F(KeyboardTest, QueuedCodesComeInOrder) {
 }
 
 TEST_F(KeyboardTest, ClearEmptiesTheQueue) {
-    push_keys("xyz");
+    testing::push_keys("xyz");
     clear_keys();
     EXPECT_EQ(keys_pending(), 0u);
     EXPECT_FALSE(kbhit());

@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 
 namespace obrobka::testing {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(ScreensTest, HelpComesOnF1SemicolonAndEnterOnItsButtonAndTheMenuRestartsA
         EXPECT_EQ(after.canvas.settings.background, before.canvas.settings.background);
         EXPECT_EQ(script.closed, 2) << "graphics closed after help and at the end";
         EXPECT_EQ(script.opened, 3) << "the welcome, the menu, the menu after help";
-        EXPECT_EQ(sprite_images(), 0);
+        EXPECT_EQ(testing::sprite_images(), 0);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "support/points.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
+#include "support/shortcuts.h"
 #include "widgets/arrow.h"
 
 namespace obrobka::testing {
@@ -273,7 +274,7 @@ TEST_F(MenuTest, EscEndsTheRunReleasingTheSpriteAndClosingGraphics) {
     ScriptHost host;
     host.key('a').key(27);
     EXPECT_EQ(run_with(host, [] { main(); }), 0);
-    EXPECT_EQ(sprite_images(), 0);
+    EXPECT_EQ(testing::sprite_images(), 0);
     EXPECT_FALSE(canvas().open);
 }
 
@@ -343,7 +344,7 @@ TEST_F(MenuTest, ItemsRestartGraphicsAsTheirSequencesSay) {
         for (const char key : test.keys) host.key(static_cast<std::uint8_t>(key)).key('a');
         run_with(host, [] { main(); });
         EXPECT_EQ(host.opened, 2 + test.restarts) << test.name;
-        EXPECT_EQ(sprite_images(), 1) << test.name;
+        EXPECT_EQ(testing::sprite_images(), 1) << test.name;
     }
 }
 

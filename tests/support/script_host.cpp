@@ -11,6 +11,7 @@
 #include "screen/console.h"
 #include "screen/graph_mode.h"
 #include "shell/shell.h"
+#include "support/shortcuts.h"
 
 #ifndef OBROBKA_SOURCE_DIR
 #error "OBROBKA_SOURCE_DIR must name the source tree"
@@ -76,7 +77,7 @@ void ScriptHost::wait_for_key() {
     shot.canvas = canvas();
     shot.console = console();
     shot.picture = current_picture();
-    shot.sprite_images = sprite_images();
+    shot.sprite_images = testing::sprite_images();
     snapshots.push_back(std::move(shot));
     while (!steps_.empty()) {
         Step step = std::move(steps_.front());

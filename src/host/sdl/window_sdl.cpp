@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
 #include "base/cp866.h"
-#include "host/beep_wave.h"
 #include "host/frames.h"
 #include "host/key_wait.h"
 #include "host/keymap.h"
@@ -23,18 +21,12 @@
 #include "host/picture.h"
 #include "host/png/screenshot.h"
 #include "host/scaler.h"
+#include "host/sdl/sdl_beeper.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/x11_window.h"
 #include "host/text_screen.h"
 #include "host/trace.h"
 #include "screen/host.h"
-
-// Last: on X it brings the X headers, whose macros (KeyPress, None...) would
-// clash with the names above.
-#include <SDL_syswm.h>
-#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/XKBlib.h>
-#include <X11/keysym.h>
-#endif
 
 // Under LeakSanitizer: the desktop's message bus library, loaded by SDL,
 // keeps an allocation to the end of the process; it is not the program's.
@@ -60,87 +52,6 @@ constexpr std::int64_t message_ns = 6'000'000'000;
 // While a paste is typed: how often the picture is brought up to date and
 // how often the window's events are looked at (for an Esc).
 constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 2'000'000};
-
-// Standard error sent to /dev/null for the life of the object.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStandardError() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-// Code 7: a short tone through the sound device, when there is one. The
-// device is opened for the tone and closed after it, so that no sound
-// thread runs while the program waits for keys.
-class Beeper {
-public:
-    void beep() {
-        if (unavailable_) return;
-        if (device_ == 0 && !open()) return;
-        const std::vector<float> samples = beep_wave(spec_.freq, spec_.channels);
-        SDL_ClearQueuedAudio(device_);
-        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
-        SDL_PauseAudioDevice(device_, 0);
-        ends_ns_ = monotonic_ns() + static_cast<std::int64_t>(beep_tone_ms + tail_ms) * 1'000'000;
-    }
-
-    // The time the device is to be closed, or 0 while none is open.
-    std::int64_t ends_ns() const { return device_ != 0 ? ends_ns_ : 0; }
-
-    void close_when_done(std::int64_t now_ns) {
-        if (device_ == 0 || now_ns < ends_ns_) return;
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        device_ = 0;
-    }
-
-private:
-    // The sound device's own buffer still plays after the queue is empty.
-    static constexpr int tail_ms = 100;
-
-    bool open() {
-        // The sound libraries tell standard error of every card they do not
-        // find; a missing beep is no news for the user.
-        const QuietStandardError quiet;
-        // Where there is no sound device the beep stays silent, for good.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            unavailable_ = true;
-            return false;
-        }
-        SDL_AudioSpec wanted{};
-        wanted.freq = 44100;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = 1;
-        wanted.samples = 512;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, 0);
-        if (device_ == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            unavailable_ = true;
-            return false;
-        }
-        spec_ = wanted;
-        return true;
-    }
-
-    SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
-    std::int64_t ends_ns_ = 0;
-    bool unavailable_ = false;
-};
 
 class WindowHost final : public Host, KeyWait::Window {
 public:
@@ -301,64 +212,13 @@ private:
         return fitting_scale(usable.w, usable.h);
     }
 
-    // The part of the window surface that the window shows. SDL takes a
-    // fullscreen request as carried out at once and sizes the surface for
-    // the whole desktop; with no window manager to carry it out the window
-    // keeps its size, which only the window system knows.
+    // The part of the window surface that the window shows (x11_window.h).
     void measure(const SDL_Surface& surface) {
         int width = surface.w;
         int height = surface.h;
-#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            ::Window root = 0;
-            int x = 0;
-            int y = 0;
-            unsigned shown_width = 0;
-            unsigned shown_height = 0;
-            unsigned border = 0;
-            unsigned depth = 0;
-            if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &shown_width, &shown_height,
-                             &border, &depth) != 0) {
-                width = std::min(width, static_cast<int>(shown_width));
-                height = std::min(height, static_cast<int>(shown_height));
-            }
-        }
-#endif
+        shown_size(window_, width, height);
         width_ = std::max(width, 1);
         height_ = std::max(height, 1);
-    }
-
-    // Whether the right Alt key is the layout's third-level shift (AltGr)
-    // in the keyboard's current group, rather than a second Alt. SDL names
-    // both right Alt; only the X server's keyboard map tells them apart.
-    // Asked at each key pressed with it, so that a change of layout counts
-    // at once.
-    bool right_alt_is_alt_gr() {
-        bool alt_gr = false;
-#if defined(OBROBKA_X11) && defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-        ::Display* display = info.info.x11.display;
-        XkbDescPtr keyboard = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);
-        if (keyboard == nullptr) return false;
-        XkbStateRec state{};
-        if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
-            keyboard->names->keys != nullptr && XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
-            for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
-                if (std::strncmp(keyboard->names->keys[code].name, "RALT", XkbKeyNameLength) != 0) continue;
-                const int groups = XkbKeyNumGroups(keyboard, code);
-                if (groups == 0) break;
-                const KeySym symbol = XkbKeySymEntry(keyboard, code, 0, state.group % groups);
-                alt_gr = symbol == XK_ISO_Level3_Shift || symbol == XK_Mode_switch;
-                break;
-            }
-        }
-        XkbFreeKeyboard(keyboard, 0, True);
-#endif
-        return alt_gr;
     }
 
     // Sends the rows of the band to the screen, within the part shown.
@@ -441,7 +301,7 @@ private:
         Modifiers modifiers = modifiers_of(event.keysym.mod);
         // AltGr of a layout that has one is right Alt to SDL: its characters
         // are text, and only a held left Alt is Alt then.
-        if ((event.keysym.mod & KMOD_RALT) != 0 && right_alt_is_alt_gr()) {
+        if ((event.keysym.mod & KMOD_RALT) != 0 && right_alt_is_alt_gr(window_)) {
             modifiers.alt = (event.keysym.mod & KMOD_LALT) != 0;
             modifiers.alt_gr = true;
         }
