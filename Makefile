@@ -117,10 +117,13 @@ test-fast: test-build
 bench: test-build
 	$(BUILD)/tests/bench/obrobka_bench
 
-# The program beside a minimal SDL2 floor under Xvfb: start-up, idle CPU,
-# memory and key-to-picture latency; then the page beside a bare page in
-# headless chromium.
+# obrobka --report beside datamash and awk on the same files; the program
+# beside a minimal SDL2 floor under Xvfb: start-up, idle CPU, memory and
+# key-to-picture latency; then the page beside a bare page in headless
+# chromium.
 perf: test-build
+	@scripts/deps.sh perf
+	/usr/bin/python3 tests/perf/batch_perf.py $(BUILD)
 	scripts/perf.sh $(BUILD)
 	@$(MAKE) web
 	/usr/bin/python3 tests/perf/web_perf.py $(BUILD)/web

@@ -25,7 +25,7 @@ deb=${packages[0]}
 while read -r mode owner _ _ _ path _; do
   case "$path" in
     */) expected=drwxr-xr-x ;;
-    ./usr/bin/*) expected=-rwxr-xr-x ;;
+    ./usr/bin/* | ./usr/libexec/obrobka/obrobka-window) expected=-rwxr-xr-x ;;
     *) expected=-rw-r--r-- ;;
   esac
   [ "$mode" = "$expected" ] || fail "$path has mode $mode, not $expected"
