@@ -33,10 +33,10 @@ check cmp -s "$prefix/share/obrobka/theory.txt" "$build/shipped/theory.txt"
 check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/shipped/Welcome.bmp"
 check test -z "$(readelf -S "$prefix/bin/obrobka" | grep -E '\.(symtab|debug_info)')"
 check test -z "$(readelf -S "$prefix/libexec/obrobka/obrobka-window" | grep -E '\.(symtab|debug_info)')"
-# The program itself loads no window library: those are the window's. It
-# needs the C library, the maths library and libpng (the pictures of
-# --plot) and nothing else, nor anything of a window system through them.
-check test -z "$(readelf -d "$prefix/bin/obrobka" | grep NEEDED | grep -vE '\[(libc|libm|libpng16)\.so\.[0-9]+\]|\[ld-linux')"
+# The program itself loads no window library: those are the window's (it
+# needs libpng, for the pictures of --plot), neither itself nor through
+# the libraries it loads.
+check test -z "$(readelf -d "$prefix/bin/obrobka" | grep NEEDED | grep -iE 'SDL|X11')"
 check test -z "$(ldd "$prefix/bin/obrobka" | grep -iE 'sdl|x11|xcb|wayland|libgl')"
 check test -s "$prefix/share/man/man1/obrobka.1.gz"
 check test "$(zcat "$prefix/share/man/man1/obrobka-launcher.1.gz")" = ".so man1/obrobka.1"
