@@ -42,7 +42,8 @@ deps.fuzz := fuzz
 deps.format := format
 deps.format-check := format
 deps.tidy := build tidy
-$(foreach goal,test-build test test-fast bench perf soak web-test,$(eval deps.$(goal) := test))
+deps.perf := perf
+$(foreach goal,test-build test test-fast bench soak web-test,$(eval deps.$(goal) := test))
 owner_home := $(shell getent passwd $(owner) | cut -d: -f6)
 as_owner_make = runuser -u $(owner) -- env HOME=$(owner_home) $(MAKE)
 
@@ -72,7 +73,8 @@ configure = $(call owned,$(1)) cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(
 owned = if [ "$$(id -u)" -ne 0 ] && [ -e $(1) ] && [ -n "$$(find $(1) ! -user "$$(id -u)" -print -quit 2>/dev/null)" ]; then \
 	echo "make: $(1) holds files of another user's (a build as root): sudo make clean removes them" >&2; exit 1; fi;
 
-# The program as build/obrobka, with the files it reads in build/shipped/.
+# The program as build/obrobka and the window it starts,
+# build/obrobka-window, with the files they read in build/shipped/.
 # No test package is needed, and nothing of the tests is built.
 build:
 	@scripts/deps.sh build
@@ -117,10 +119,13 @@ test-fast: test-build
 bench: test-build
 	$(BUILD)/tests/bench/obrobka_bench
 
-# The program beside a minimal SDL2 floor under Xvfb: start-up, idle CPU,
-# memory and key-to-picture latency; then the page beside a bare page in
-# headless chromium.
+# obrobka --report beside datamash and awk on the same files; the program
+# beside a minimal SDL2 floor under Xvfb: start-up, idle CPU, memory and
+# key-to-picture latency; then the page beside a bare page in headless
+# chromium.
 perf: test-build
+	@scripts/deps.sh perf
+	/usr/bin/python3 tests/perf/batch_perf.py $(BUILD)
 	scripts/perf.sh $(BUILD)
 	@$(MAKE) web
 	/usr/bin/python3 tests/perf/web_perf.py $(BUILD)/web

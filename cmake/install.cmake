@@ -1,5 +1,6 @@
 # `make install` (cmake --install BUILD --prefix PREFIX):
 #   bin/obrobka                     the program
+#   libexec/obrobka/obrobka-window  its window, which it starts for a run with one
 #   bin/obrobka-launcher            starts it in ~/.local/share/obrobka
 #   share/obrobka/                  theory.txt and Welcome.bmp, the launcher's seed
 #   share/applications/obrobka.desktop
@@ -70,14 +71,17 @@ foreach(entry "192:any" "512:any" "512:maskable")
 endforeach()
 add_custom_target(web_icons ALL DEPENDS ${web_icon_files})
 
-# The launcher and the program find the shipped files beside themselves
-# (the program when its current directory has none), so the installed tree
-# works wherever it is put.
+# The launcher and the window's program find the shipped files from where
+# they are installed (the window when its current directory has none), so
+# the installed tree works wherever it is put: the launcher from bin, the
+# window from libexec/obrobka, two folders down.
 file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/obrobka)
-target_compile_definitions(obrobka PRIVATE OBROBKA_SHIPPED_FROM_BIN="${OBROBKA_SHIPPED_FROM_BIN}")
+file(RELATIVE_PATH OBROBKA_SHIPPED_FROM_WINDOW /${CMAKE_INSTALL_LIBEXECDIR}/obrobka /${CMAKE_INSTALL_DATADIR}/obrobka)
+target_compile_definitions(obrobka_window PRIVATE OBROBKA_SHIPPED_FROM_WINDOW="${OBROBKA_SHIPPED_FROM_WINDOW}")
 configure_file(${CMAKE_SOURCE_DIR}/desktop/obrobka-launcher.in ${CMAKE_BINARY_DIR}/generated/obrobka-launcher @ONLY)
 
 install(TARGETS obrobka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS obrobka_window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/obrobka)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/obrobka-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${SHIPPED_DIR}/theory.txt ${SHIPPED_DIR}/Welcome.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/obrobka)
 

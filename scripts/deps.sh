@@ -4,7 +4,7 @@
 # full apt output in a log shown only on failure); otherwise it prints the one
 # command that installs them and stops with status 1.
 #
-#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, deb, web, format, tidy
+#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, perf, deb, web, format, tidy
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
@@ -18,6 +18,7 @@
 #          python3-websocket) and webkit2gtk-driver (WebKitWebDriver, with
 #          WebKitGTK's MiniBrowser from the library it depends on, under Xvfb)
 #   fuzz   test, and clang with its sanitizer and libFuzzer runtimes
+#   perf   test, and datamash, the peer that obrobka --report is timed beside
 #   deb    build, and what makes and checks the Debian package
 #   web    build, and emscripten with its acorn: the page (make web)
 #   format npm, which installs the pinned clang-format (make format)
@@ -35,6 +36,7 @@ declare -A needs=(
   [test]="build web deb libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
           locales desktop-file-utils man-db chromium chromium-sandbox python3-websocket firefox-esr webkit2gtk-driver"
   [fuzz]="test clang libclang-rt-dev"
+  [perf]="test datamash"
   [deb]="build dpkg-dev file lintian"
   [web]="build emscripten node-acorn"
   [format]="npm"

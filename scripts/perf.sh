@@ -56,12 +56,10 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset OBROBKA_SCALE
 
 # The pass: the count, then 32767 values of x and 32767 of y, one a line,
-# as a spreadsheet's columns would be copied.
+# as a spreadsheet's columns would be copied; the same text the page's run
+# pastes (tests/perf/pass_text.py).
 pass="$work/pass.txt"
-awk 'BEGIN {
-  n = 32767; print n; s = 12345
-  for (i = 0; i < 2 * n; i++) { s = (s * 1103515245 + 12345) % 2147483648; printf "%.3f\n", (s % 2000000) / 1000 }
-}' >"$pass"
+/usr/bin/python3 "$(dirname "$0")/../tests/perf/pass_text.py" >"$pass"
 
 # The traces go to memory where there is a memory file system, so that the
 # measuring costs the program no journal writes of its own.

@@ -1,9 +1,10 @@
-// The program: the shell's run behind the desktop window.
+// The program: the command line, and --report and --plot without a window.
+// A run with the window is the program obrobka-window (main_window.cpp),
+// started in this one's place (the same process), so that a run without one
+// loads no window library and starts as fast as a small tool.
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,13 +15,14 @@
 
 #include "base/end_signals.h"
 #include "host/png/screenshot.h"
-#include "host/sdl/window_sdl.h"
-#include "screen/host.h"
 #include "shell/batch_report.h"
-#include "shell/shell.h"
 
 #ifndef OBROBKA_VERSION
 #define OBROBKA_VERSION "unknown"
+#endif
+// Where the window's program is installed, from the folder of this one.
+#ifndef OBROBKA_WINDOW_FROM_BIN
+#define OBROBKA_WINDOW_FROM_BIN "."
 #endif
 
 namespace {
@@ -109,8 +111,11 @@ int data_files(const char* option, int argc, char** argv, int first) {
         std::fprintf(stderr, "obrobka: %s needs at least one data file (obrobka --help)\n", option);
         return 2;
     }
-    return plot ? obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as)
-                : obrobka::report_files(names, stdout, stderr);
+    if (plot) return obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as);
+    // A signal ends the reports only once the lines of those that landed are
+    // out, with the status a shell gives it.
+    obrobka::defer_endings();
+    return obrobka::report_files(names, stdout, stderr);
 }
 
 // A closed descriptor 0, 1 or 2 is opened on /dev/null before anything else
@@ -139,21 +144,27 @@ int close_standard_output() {
     return 0;
 }
 
-// The folder of the shipped files as installed: share/obrobka beside the
-// program's bin folder, wherever the tree was installed (the package's
-// /usr, make install's PREFIX); empty when there is none, as for the
-// program in the build folder.
-std::string installed_shipped_folder() {
-    std::string program(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return {};
-    program.resize(static_cast<std::size_t>(length));
-    const std::string folder = program.substr(0, program.rfind('/') + 1) + OBROBKA_SHIPPED_FROM_BIN;
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (real == nullptr) return {};
-    const std::string found = real;
-    std::free(real);
-    return found;
+// Starts the window's program in this process's place, with the same
+// arguments: from this program's folder (the build tree), else from where
+// it is installed. Returns only when it cannot be started.
+int start_window(char** argv) {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = ".";
+    if (length > 0) {
+        folder.assign(self, static_cast<std::size_t>(length));
+        folder.erase(folder.rfind('/'));
+    }
+    const std::string candidates[] = {folder + "/obrobka-window",
+                                      folder + "/" OBROBKA_WINDOW_FROM_BIN "/obrobka-window"};
+    int error = ENOENT;
+    for (const std::string& program : candidates) {
+        ::execv(program.c_str(), argv);
+        if (errno != ENOENT) error = errno;
+    }
+    std::fprintf(stderr, "obrobka: the window's program cannot be started (%s): %s\n", candidates[1].c_str(),
+                 std::strerror(error));
+    return 1;
 }
 
 bool is(const char* argument, const char* short_name, const char* long_name) {
@@ -193,13 +204,11 @@ int main(int argc, char** argv) {
             if (argv[1][0] == '-' && argv[1][1] != '\0') return usage_error("unknown option", argv[1]);
             return usage_error("unexpected argument", argv[1]);
         }
-        obrobka::use_window();
-        obrobka::main(installed_shipped_folder());
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.
         std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());
         return 1;
     }
-    // The normal end of the run has status 0.
-    obrobka::host().end_program(0);
+    std::fflush(nullptr);
+    return start_window(argv);
 }

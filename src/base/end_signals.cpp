@@ -22,7 +22,8 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIG
 struct EndSignalsState {
     int standing = 0;
     std::atomic<int> writing{0};
-    std::atomic<int> ending_came{0};
+    std::atomic<int> ending_came{0};  // the first ending signal's number
+    std::atomic<int> deferred{0};
     struct sigaction size_action_before {};
     sigset_t mask_before{};
     std::atomic<void (*)()> cleanup{nullptr};
@@ -41,9 +42,10 @@ void end_now() {
     _exit(0);
 }
 
-extern "C" void on_ending_signal(int) {
-    state.ending_came.store(1);
-    if (state.writing.load() == 0) end_now();
+extern "C" void on_ending_signal(int signal) {
+    int none = 0;
+    state.ending_came.compare_exchange_strong(none, signal);
+    if (state.writing.load() == 0 && state.deferred.load() == 0) end_now();
 }
 
 }  // namespace
@@ -65,6 +67,10 @@ void catch_end_signals() {
 
 void at_ending(void (*cleanup)()) { state.cleanup.store(cleanup); }
 
+void defer_endings() { state.deferred.store(1); }
+
+int ending_signal() { return state.ending_came.load(); }
+
 FileWriting::FileWriting() {
     if (state.standing++ > 0) return;
     const sigset_t set = ending_set();
@@ -80,7 +86,7 @@ FileWriting::~FileWriting() {
     if (--state.standing > 0) return;
     sigaction(SIGXFSZ, &state.size_action_before, nullptr);
     state.writing.store(0);
-    if (state.ending_came.load() != 0) end_now();
+    if (state.ending_came.load() != 0 && state.deferred.load() == 0) end_now();
     // A signal that came meanwhile is delivered here.
     pthread_sigmask(SIG_SETMASK, &state.mask_before, nullptr);
 }

@@ -16,6 +16,16 @@ namespace obrobka {
 // Installs the handlers. Called once, before anything is opened.
 void catch_end_signals();
 
+// The batch's way, for a run that must tell how it ended: from now on an
+// ending signal ends nothing by itself and only interrupts a wait (a read of
+// a pipe, say). The run asks ending_signal at its own points, finishes what
+// it must (the lines of the reports that landed) and ends with 128 and the
+// signal's number, as a shell reports a run a signal ended.
+void defer_endings();
+
+// The first ending signal that has come, or 0.
+int ending_signal();
+
 // What every ending does before the process exits, from a signal handler
 // too, so it must be safe there; null for nothing. One at a time: a second
 // call replaces the first.

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "base/c_numbers.h"
 
@@ -67,7 +68,7 @@ IntegerText parse_integer(std::string_view text) {
     return result;
 }
 
-RealText parse_real(std::string_view text) {
+RealText parse_real(std::string_view text, DecimalMark mark) {
     std::size_t i = 0;
     const bool negative = read_sign(text, i);
     const std::size_t start = i;
@@ -75,10 +76,14 @@ RealText parse_real(std::string_view text) {
     if (text.substr(start, 2) == "0x" || text.substr(start, 2) == "0X") return {};
     while (i < text.size() && is_digit(text[i])) ++i;
     const std::size_t whole_digits = i - start;
-    if (i < text.size() && text[i] == '.') {
+    std::size_t comma = std::string_view::npos;
+    if (i < text.size() && (text[i] == '.' || (text[i] == ',' && mark == DecimalMark::point_or_comma))) {
         std::size_t j = i + 1;
         while (j < text.size() && is_digit(text[j])) ++j;
-        if (whole_digits > 0 || j > i + 1) i = j;
+        if (whole_digits > 0 || j > i + 1) {
+            if (text[i] == ',') comma = i - start;
+            i = j;
+        }
     }
     if (i == start) return {};
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -91,7 +96,14 @@ RealText parse_real(std::string_view text) {
     }
     // The C library reads what was checked above; a value beyond the range
     // becomes infinity, one below it the nearest subnormal or 0.
-    const float value = c_read_float(text.substr(start, i - start));
+    std::string_view number = text.substr(start, i - start);
+    std::string with_point;
+    if (comma != std::string_view::npos) {
+        with_point.assign(number);
+        with_point[comma] = '.';
+        number = with_point;
+    }
+    const float value = c_read_float(number);
     return RealText{i, negative ? -value : value};
 }
 

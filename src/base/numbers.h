@@ -27,7 +27,10 @@ struct RealText {
     std::size_t length = 0;  // 0: no number
     float value = 0;
 };
-RealText parse_real(std::string_view text);
+// The decimal mark a typed number may have: the C library's point, or (as a
+// decimal-comma locale writes it, "1,5") a comma in its place too.
+enum class DecimalMark { point, point_or_comma };
+RealText parse_real(std::string_view text, DecimalMark mark = DecimalMark::point);
 
 // Whether a real read can be a data element: its value is finite.
 bool element_in_range(float value);

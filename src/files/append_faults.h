@@ -13,10 +13,12 @@ enum class AppendStep {
     before_create,  // no file was found; it is about to be created
     length_read,    // the lock is held and the old length read
     write,          // the report is about to be written
+    sync,           // a batch's reports are about to be synced
 };
 
 // For AppendStep::write: how many bytes go in before the write fails with
-// ENOSPC; negative for all of them. Ignored at the other steps.
+// ENOSPC; negative for all of them. For AppendStep::sync: 0 or more makes
+// the sync fail with EIO. Ignored at the other steps.
 [[gnu::weak]] int append_fault(AppendStep step);
 
 }  // namespace obrobka

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "base/end_signals.h"
 #include "files/append_faults.h"
 #include "files/names.h"
-#include "base/end_signals.h"
+#include "screen/host.h"
 
 namespace obrobka {
 
@@ -77,14 +79,20 @@ bool still_named(int fd, const std::string& name) {
 // old length until its data is synced or rolled back. While another append
 // holds it, the wait is given up for an ending signal: nothing is written yet.
 bool lock_results(int fd) {
+    constexpr long pause_ns = 2'000'000;
     bool told = false;
-    for (;;) {
+    for (long waited_ns = 0;; waited_ns += pause_ns) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
         if (!told && append_fault != nullptr) append_fault(AppendStep::lock_busy);
         told = true;
         if (FileWriting::ending_waits()) return false;
-        const timespec pause{0, 2'000'000};
+        if (waited_ns >= long{lock_wait_ms} * 1'000'000) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        host().busy();
+        const timespec pause{0, pause_ns};
         ::nanosleep(&pause, nullptr);
     }
 }
@@ -117,7 +125,9 @@ LockedFile open_locked(const std::string& name) {
         file.fd = open_results(name, file.created);
         if (file.fd < 0) return {};
         if (!lock_results(file.fd)) {
+            const int why = errno;
             ::close(file.fd);
+            errno = why;
             return {};
         }
         if (still_named(file.fd, name)) return file;
@@ -128,7 +138,7 @@ LockedFile open_locked(const std::string& name) {
 
 }  // namespace
 
-bool append_to_results_file(const std::string& bytes) {
+bool append_to_results_file(const std::string& bytes, Sync sync) {
     // From the open to the close the endings wait: the file is left whole
     // or as it was.
     const FileWriting guard;
@@ -143,7 +153,7 @@ bool append_to_results_file(const std::string& bytes) {
     const off_t length = info.st_size;
     if (append_fault != nullptr) append_fault(AppendStep::length_read);
     std::size_t written = 0;
-    if (!write_all(file.fd, bytes, written) || ::fsync(file.fd) != 0) {
+    if (!write_all(file.fd, bytes, written) || (sync == Sync::now && ::fsync(file.fd) != 0)) {
         roll_back(file.fd, name, length, written, file.created);
         ::close(file.fd);
         return false;
@@ -160,6 +170,21 @@ bool append_to_results_file(const std::string& bytes) {
     }
     ::close(fd);
     return false;
+}
+
+bool sync_results_file() {
+    const std::string name = resolve_name(results_file_name);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = ::fsync(fd) == 0;
+    if (append_fault != nullptr && append_fault(AppendStep::sync) >= 0) {
+        errno = EIO;
+        synced = false;
+    }
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return synced;
 }
 
 namespace {

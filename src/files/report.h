@@ -16,7 +16,23 @@ namespace obrobka {
 // when this call created it, but only when its length is still exactly the
 // old length plus what this call wrote: bytes another writer added are
 // never removed. False on any failure.
-bool append_to_results_file(const std::string& bytes);
+//
+// A lock held by another program (a backup tool, an obrobka --report
+// stopped with Ctrl+Z) is waited for lock_wait_ms at the most; the append
+// then fails with errno EWOULDBLOCK. While it waits the host keeps the
+// window alive (Host::busy): its picture and its close button.
+//
+// With Sync::later the data is not synced; the caller syncs once for a
+// batch of appends (sync_results_file), and until then a power loss can
+// lose what was appended.
+enum class Sync { now, later };
+inline constexpr int lock_wait_ms = 2000;
+bool append_to_results_file(const std::string& bytes, Sync sync = Sync::now);
+
+// Syncs the results file's data to the disk. False, with errno, when it
+// cannot be (the reports appended since the last sync may then be lost in a
+// power failure, though the file holds them).
+bool sync_results_file();
 
 // Removes the results file (found as for appending) and syncs the directory,
 // so that the removal lasts. True when it is gone: removed, or there was

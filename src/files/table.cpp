@@ -4,15 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/c_numbers.h"
-#include "screen/console.h"
 #include "base/cp866.h"
-#include "screen/keyboard.h"
+#include "base/end_signals.h"
 #include "base/numbers.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
 
 namespace obrobka {
 
@@ -94,8 +96,37 @@ Reading read_number(std::string_view text, bool decimal_comma, std::string& buff
     return Reading::number;
 }
 
+// Whether a text holds a letter, of any alphabet: a header is words, and a
+// line of digits and separators alone (a thousands separator, "1 250,5")
+// is a number that cannot be read, never a header.
+bool holds_letter(std::string_view text) {
+    while (!text.empty()) {
+        const Utf8Step step = decode_utf8(text);
+        text.remove_prefix(step.length);
+        const char32_t c = step.code_point;
+        if (c == malformed_utf8) continue;
+        if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
+        // Beyond ASCII: the Latin letters from U+00C0 on (but the signs of
+        // multiplication and division), and every other alphabet, short of
+        // the blocks of spaces, punctuation and symbols.
+        const bool symbol = c < 0xC0 || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) ||
+                            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+                            (c >= 0xFF00 && c <= 0xFF20);
+        if (!symbol) return true;
+    }
+    return false;
+}
+
+// Characters a quote shows by their number, as they cannot be seen: the
+// no-break and other spaces, the zero-width ones, the byte-order mark.
+bool invisible(char32_t c) {
+    return c == 0xA0 || c == 0xAD || c == 0x180E || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
+}
+
 // A field as a message quotes it: at most 32 characters, control
-// characters and malformed bytes as \xHH.
+// characters and malformed bytes as \xHH, invisible characters as
+// \u{XXXX}.
 std::string quoted(std::string_view text) {
     constexpr int shown = 32;
     std::string out = "\"";
@@ -113,6 +144,10 @@ std::string quoted(std::string_view text) {
                 std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i]));
                 out += hex;
             }
+        } else if (invisible(step.code_point)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\u{%04X}", static_cast<unsigned>(step.code_point));
+            out += code;
         } else {
             out += text.substr(0, step.length);
         }
@@ -131,6 +166,8 @@ public:
             return refuse(0, "the text is UTF-16: save the table as UTF-8 or plain text");
         }
         if (text.starts_with(utf8_mark)) text.remove_prefix(utf8_mark.size());
+        // A DOS end-of-file byte at the very end ends the text.
+        if (text.ends_with('\x1A')) text.remove_suffix(1);
         while (!text.empty()) {
             const std::size_t end = line_end(text);
             line_ = text.substr(0, end);
@@ -162,7 +199,8 @@ private:
             const bool words_only = std::all_of(fields_.begin(), fields_.end(), [&](const Field& field) {
                 return read_number(field.text, decimal_comma, buffer_, ignored) == Reading::word;
             });
-            if (words_only) {
+            if (words_only && std::any_of(fields_.begin(), fields_.end(),
+                                          [](const Field& field) { return holds_letter(field.text); })) {
                 table_.header = true;
                 return true;
             }
@@ -212,6 +250,26 @@ private:
 };
 
 }  // namespace
+
+bool looks_like_table(std::string_view text) {
+    std::size_t lines = 0;
+    std::size_t pairs = 0;
+    std::vector<Field> fields;
+    while (!text.empty()) {
+        const std::size_t end = line_end(text);
+        const std::string_view line = text.substr(0, end);
+        split(line, separator_of(line), fields);
+        if (!std::all_of(fields.begin(), fields.end(), [](const Field& field) { return field.text.empty(); })) {
+            // A first line of one number is a count: the text is the keys
+            // that type a pass, the count, then the elements.
+            if (lines == 0 && fields.size() == 1 && !holds_letter(fields.front().text)) return false;
+            ++lines;
+            if (fields.size() == 2) ++pairs;
+        }
+        text.remove_prefix(end < text.size() ? end + 1 : end);
+    }
+    return pairs >= 2 && 2 * pairs > lines;
+}
 
 bool read_table(std::string_view text, Table& table, TableFault& fault) {
     table = Table{};
@@ -266,7 +324,8 @@ bool load_table_file(const std::string& name, TableSource source, std::string& b
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            // An ending signal that is left to the run ends the wait.
+            if (errno == EINTR && ending_signal() == 0) continue;
             return fail(std::strerror(errno));
         }
         if (got == 0) break;

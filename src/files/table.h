@@ -9,10 +9,12 @@
 //    a number are dropped.
 //  - Beside a semicolon or a tab, a decimal comma is read as the point, as
 //    decimal-comma locales write it ("1,5;2,25").
-//  - A first line in which nothing is a number is a header and is skipped.
-//    Lines end with LF, CR LF or CR; empty lines, and lines of separators
-//    alone (a spreadsheet's empty row), are skipped; a UTF-8 byte-order mark
-//    may begin the text.
+//  - A first line in which nothing is a number and some field holds a letter
+//    is a header and is skipped (digits and signs alone, "1 250,5", are a
+//    number that cannot be read, refused by its line). Lines end with LF,
+//    CR LF or CR; empty lines, and lines of separators alone (a spreadsheet's
+//    empty row), are skipped; a UTF-8 byte-order mark may begin the text,
+//    and a DOS end-of-file byte (26) end it.
 //  - Each number is read as data entry reads a typed one: the same refusals
 //    (inf, nan, hexadecimal reals, values beyond the single-precision range)
 //    and the same rounding, so a value gives the same bits either way.
@@ -52,6 +54,13 @@ struct TableFault {
 // Reads the whole text. True with the pairs in table; false with the first
 // fault in fault and table empty.
 bool read_table(std::string_view text, Table& table, TableFault& fault);
+
+// Whether a text is laid out as a table, whether or not its cells read as
+// numbers: two fields (split as read_table splits them) on at least two of
+// its lines, and on more than half of the lines that hold anything. A column
+// of numbers, lines of several numbers each, and a first line of one number
+// (a count, then the elements, as they are typed) are no table.
+bool looks_like_table(std::string_view text);
 
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);

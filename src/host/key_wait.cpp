@@ -31,6 +31,11 @@ void KeyWait::wait_for_key() {
     }
 }
 
+void KeyWait::busy() {
+    present(redraw_);
+    window_.poll_events();
+}
+
 void KeyWait::beep() {
     if (paste_.beep_allowed()) sound_beep();
 }
@@ -50,12 +55,23 @@ bool KeyWait::paste_refused() {
     return true;
 }
 
-void KeyWait::paste(std::string_view utf8) { paste_.paste(utf8); }
+void KeyWait::paste(std::string_view utf8) {
+    std::string reason;
+    if (paste_.paste(utf8, reason)) return;
+    sound_beep();
+    tell("the paste is refused: " + reason);
+    trace_.note("paste", "refused: " + reason);
+}
 
 void KeyWait::paste_undelivered(const std::string& reason) {
-    std::fprintf(stderr, "obrobka: the clipboard cannot be pasted: %s\n", reason.c_str());
+    tell("the clipboard cannot be pasted: " + reason);
     trace_.note("paste", "undelivered: " + reason);
     beep();
+}
+
+void KeyWait::tell(const std::string& message) {
+    std::fprintf(stderr, "obrobka: %s\n", message.c_str());
+    window_.show_message(message);
 }
 
 bool KeyWait::drop(const char* path, std::string& reason) {
@@ -72,7 +88,7 @@ bool KeyWait::drop(const char* path, std::string& reason) {
         return true;
     }
     sound_beep();
-    std::fprintf(stderr, "obrobka: dropped %s: %s\n", shown.c_str(), reason.c_str());
+    tell("dropped " + shown + ": " + reason);
     trace_.note("drop", "refused " + shown + ": " + reason);
     return false;
 }

@@ -52,6 +52,10 @@ public:
         // The beep of code 7.
         virtual void sound_beep() = 0;
 
+        // Shows a refusal's reason where the user sees it for a few seconds
+        // (the desktop window's title), beside standard error.
+        virtual void show_message(const std::string& /*message*/) {}
+
         // Nanoseconds of a monotonic clock.
         virtual std::int64_t now_ns() const { return monotonic_ns(); }
     };
@@ -81,6 +85,11 @@ public:
     // key it loses.
     void beep();
 
+    // Called by the host's busy while the program waits of its own accord:
+    // the picture is kept on screen (drawn again when the window lost it)
+    // and the window's events are handled, its close button among them.
+    void busy();
+
     // The codes of one key press, from the window's event handling.
     void key(const std::uint8_t* codes, int count);
 
@@ -89,14 +98,17 @@ public:
     // nothing and beeps once, so that pasted letters never act as keys: then
     // true, and there is nothing to fetch.
     bool paste_refused();
-    // The pasted UTF-8 text.
+    // The pasted UTF-8 text. A table that the count prompt refuses (a cell
+    // that is no number, more pairs than a pass takes), and a paste that
+    // cannot be held, type nothing: a beep, and the reason told (tell).
     void paste(std::string_view utf8);
-    // A paste whose text did not come: a beep, the reason on standard error.
+    // A paste whose text did not come: a beep, the reason told.
     void paste_undelivered(const std::string& reason);
 
     // A data file dropped on the window types its table at the count prompt.
     // Anywhere else, or refused, it changes nothing: a beep, and the reason
-    // on standard error and in `reason`; then false.
+    // told (standard error, the window's message) and in `reason`; then
+    // false.
     bool drop(const char* path, std::string& reason);
 
     // The window's picture is gone (exposed, resized): drawn whole again.
@@ -109,6 +121,8 @@ public:
     Trace& trace() { return trace_; }
 
 private:
+    // A message on standard error and in the window (show_message).
+    void tell(const std::string& message);
     int milliseconds_to_wake() const;
     bool type_paste();
     void sound_beep();

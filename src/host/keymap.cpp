@@ -111,13 +111,32 @@ constexpr KeyRow key_table[] = {
     {Key::digit_0, none, none, none, scan(129)},
     {Key::minus, none, none, code(31), scan(130)},
     {Key::equals, none, none, none, scan(131)},
-    {Key::left_bracket, none, none, code(27), none},
-    {Key::backslash, none, none, code(28), none},
-    {Key::right_bracket, none, none, code(29), none},
+    {Key::left_bracket, none, none, code(27), scan(26)},
+    {Key::backslash, none, none, code(28), scan(43)},
+    {Key::right_bracket, none, none, code(29), scan(27)},
+    {Key::semicolon, none, none, none, scan(39)},
+    {Key::apostrophe, none, none, none, scan(40)},
+    {Key::grave, none, none, none, scan(41)},
+    {Key::comma, none, none, none, scan(51)},
+    {Key::period, none, none, none, scan(52)},
+    {Key::slash, none, none, none, scan(53)},
+    {Key::space, none, none, code(32), code(32)},
+    {Key::keypad_5, keypad(0), keypad(0), none, none},
 };
 
 KeyCodes one(std::uint8_t code) { return {{code, 0}, 1}; }
 KeyCodes scanned(std::uint8_t code) { return {{0, code}, 2}; }
+
+bool is_keypad_digit(Key key) {
+    return static_cast<int>(key) >= static_cast<int>(Key::keypad_0) &&
+           static_cast<int>(key) <= static_cast<int>(Key::keypad_period);
+}
+
+// The character a keypad key types: its digit, or the point.
+std::uint8_t keypad_character(Key key) {
+    if (key == Key::keypad_period) return '.';
+    return static_cast<std::uint8_t>('0' + (static_cast<int>(key) - static_cast<int>(Key::keypad_0)));
+}
 
 }  // namespace
 
@@ -132,7 +151,12 @@ KeyCodes key_codes(Key key, Modifiers modifiers) {
             case Kind::none: return {};
             case Kind::code: return one(gives.code);
             case Kind::scan: return scanned(gives.code);
-            case Kind::keypad: return modifiers.num_lock != modifiers.shift ? KeyCodes{} : scanned(gives.code);
+            case Kind::keypad:
+                // With NumLock on the window types the digit; with Shift and
+                // NumLock off the table does, as its text may not come.
+                if (modifiers.num_lock && !modifiers.shift) return {};
+                if (modifiers.shift && !modifiers.num_lock) return one(keypad_character(key));
+                return gives.code != 0 ? scanned(gives.code) : KeyCodes{};
         }
     }
     return {};
@@ -161,10 +185,16 @@ KeyAction key_action(const KeyPress& press) {
     const WindowCommand command = window_command(key, modifiers);
     if (command == WindowCommand::none) {
         const Key coded = modifiers.alt && press.place != Key::other ? press.place : key;
-        return {.command = command, .codes = key_codes(coded, modifiers), .text = text};
+        return {.command = command,
+                .codes = key_codes(coded, modifiers),
+                .text = text && !codes_type_text(coded, modifiers)};
     }
     if (press.repeat) return {.command = WindowCommand::none, .codes = {}, .text = text};
     return {.command = command, .codes = {}, .text = text};
+}
+
+bool codes_type_text(Key key, Modifiers modifiers) {
+    return is_keypad_digit(key) && modifiers.shift && !modifiers.num_lock && !modifiers.ctrl && !modifiers.alt;
 }
 
 bool types_text(Modifiers modifiers) { return modifiers.alt_gr || (!modifiers.ctrl && !modifiers.alt); }

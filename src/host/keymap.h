@@ -32,6 +32,8 @@ enum class Key {
     digit_0, digit_1, digit_2, digit_3, digit_4,
     digit_5, digit_6, digit_7, digit_8, digit_9,
     minus, equals, left_bracket, backslash, right_bracket,
+    semicolon, apostrophe, grave, comma, period, slash,
+    space,
     print_screen,
 };
 
@@ -64,14 +66,16 @@ struct KeyCodes {
 //    for Shift, Ctrl and Alt;
 //  - the cursor and editing keys 0 and their scan code, also with Shift;
 //    with Ctrl or Alt 0 and a code of their own;
-//  - Ctrl with a letter 1 to 26; Alt with a letter or a key of the top row
-//    0 and the key's scan code (120 to 131 for 1 to =); Ctrl with [ \ ] 6 -
-//    27 to 31, Ctrl+2 0, 3; without Ctrl or Alt these keys type text and give
-//    nothing here;
-//  - the keypad's digit keys act as cursor keys while NumLock is off (Shift
-//    inverts NumLock, as on the PC); otherwise they type digits as text and
-//    give nothing here. With Ctrl they are the cursor keys with Ctrl. Keypad
-//    5 has no cursor meaning.
+//  - Ctrl with a letter 1 to 26; Alt with a letter, a key of the top row or
+//    a punctuation key 0 and the key's scan code (120 to 131 for 1 to =, 26
+//    27 43 for [ ] \, 39 40 41 for ; ' `, 51 52 53 for , . /); Ctrl with
+//    [ \ ] 6 - 27 to 31, Ctrl+2 0, 3; Ctrl or Alt with the space bar 32;
+//    without Ctrl or Alt these keys type text and give nothing here;
+//  - the keypad's digit keys act as cursor keys while NumLock is off, and
+//    with Shift then type their digits (Shift inverts NumLock, as on the
+//    PC); with NumLock on they type digits as text and give nothing here,
+//    and with Shift are the cursor keys. With Ctrl they are the cursor keys
+//    with Ctrl. Keypad 5 has no cursor meaning.
 KeyCodes key_codes(Key key, Modifiers modifiers);
 
 // Keys that work the window rather than the program; they give no codes.
@@ -82,6 +86,11 @@ enum class WindowCommand {
     screenshot,  // Ctrl+F5, PrtScr
 };
 WindowCommand window_command(Key key, Modifiers modifiers);
+
+// Whether a key's codes are a character it types itself (Shift with a
+// keypad digit while NumLock is off), so that the window's text for the
+// same press must not type it again.
+bool codes_type_text(Key key, Modifiers modifiers);
 
 // The letter key at index 0 (A) to 25 (Z), and the digit key 0 to 9.
 Key letter_key(int index);

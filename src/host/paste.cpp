@@ -1,7 +1,9 @@
 #include "host/paste.h"
 
-#include "screen/console.h"
+#include <new>
+
 #include "base/cp866.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/table_input.h"
 
@@ -10,6 +12,8 @@ namespace obrobka {
 namespace {
 
 constexpr char32_t no_break_space = 0xA0;
+
+constexpr const char* no_memory = "not enough memory to hold the paste";
 
 bool is_control(std::uint8_t code) { return code < 32 || code == 127; }
 
@@ -54,13 +58,18 @@ std::string text_codes(std::string_view utf8) {
     return out;
 }
 
-void PasteFeed::paste(std::string_view utf8) {
-    std::string keys;
-    if (pending_.empty() && table_input() != nullptr && table_input()->pasted(utf8, keys)) {
-        add(keys);
-    } else {
-        add(paste_codes(utf8));
+bool PasteFeed::paste(std::string_view utf8, std::string& reason) {
+    try {
+        std::string keys;
+        TableAnswer answer = TableAnswer::not_a_table;
+        if (pending_.empty() && table_input() != nullptr) answer = table_input()->pasted(utf8, keys, reason);
+        if (answer == TableAnswer::refused) return false;
+        if (answer == TableAnswer::not_a_table) keys = paste_codes(utf8);
+        if (add(keys)) return true;
+    } catch (const std::bad_alloc&) {
     }
+    reason = no_memory;
+    return false;
 }
 
 bool PasteFeed::drop(const std::string& path, std::string& reason) {
@@ -74,38 +83,61 @@ bool PasteFeed::drop(const std::string& path, std::string& reason) {
     }
     std::string keys;
     if (!table_input()->dropped(path, keys, reason)) return false;
-    add(keys);
-    return true;
+    if (add(keys)) return true;
+    reason = no_memory;
+    return false;
 }
 
-void PasteFeed::add(std::string_view codes) {
-    if (codes.empty()) return;
+bool PasteFeed::add(std::string_view codes) {
+    if (codes.empty()) return true;
+    const std::size_t before = pending_.size();
+    try {
+        for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+    } catch (const std::bad_alloc&) {
+        pending_.resize(before);
+        return false;
+    }
     if (!typing_) beeped_ = false;
-    for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+    return true;
 }
 
 void PasteFeed::key(const std::uint8_t* codes, int count) {
     if (count <= 0) return;
     if (pending_.empty()) {
-        for (int i = 0; i < count; ++i) push_key(codes[i]);
+        push_press(codes, static_cast<std::size_t>(count));
         return;
     }
     if (count == 1 && codes[0] == key_escape) {
         pending_.clear();
         return;
     }
-    for (int i = 0; i < count; ++i) pending_.push_back({codes[i], false});
+    for (int i = 0; i < count; ++i) {
+        const bool scan = i > 0 && codes[i - 1] == 0 && !pending_.back().scan;
+        pending_.push_back({codes[i], false, scan});
+    }
+}
+
+// Moves the code at the front, with the scan code behind a 0 of a key.
+void PasteFeed::move_front(std::string& moved) {
+    const Code front = pending_.front();
+    pending_.pop_front();
+    moved.push_back(static_cast<char>(front.code));
+    if (front.code == 0 && !pending_.empty() && pending_.front().scan) {
+        moved.push_back(static_cast<char>(pending_.front().code));
+        push_scan(pending_.front().code);
+        pending_.pop_front();
+        return;
+    }
+    push_key(front.code);
 }
 
 const std::string& PasteFeed::feed() {
     step_.clear();
     if (!pending_.empty()) typing_ = true;
     while (!pending_.empty() && step_.size() < longest_step) {
-        const std::uint8_t code = pending_.front().code;
-        pending_.pop_front();
-        push_key(code);
-        step_.push_back(static_cast<char>(code));
-        if (code == key_enter) break;
+        const bool enter = pending_.front().code == key_enter;
+        move_front(step_);
+        if (enter) break;
     }
     return step_;
 }
@@ -122,14 +154,15 @@ bool PasteFeed::at_key_wait() {
 
 bool PasteFeed::refuse_rest() {
     bool dropped = false;
-    for (const Code& waiting : pending_) {
-        if (waiting.pasted) {
+    std::string moved;
+    while (!pending_.empty()) {
+        if (pending_.front().pasted) {
             dropped = true;
+            pending_.pop_front();
         } else {
-            push_key(waiting.code);
+            move_front(moved);
         }
     }
-    pending_.clear();
     return dropped;
 }
 

@@ -32,13 +32,16 @@ std::string text_codes(std::string_view utf8);
 // paste, it beeps at most once while it is typed.
 class PasteFeed {
 public:
-    // Appends a pasted text (as from paste_codes) to what is still to come.
-    void add(std::string_view codes);
+    // Appends a pasted text (as from paste_codes) to what is still to come;
+    // false, with nothing added, when there is no memory for it.
+    bool add(std::string_view codes);
 
     // A paste of a UTF-8 text: a table typed as the program's keys for it
     // when no paste is under way and the program takes one here, anything
-    // else as paste_codes gives it.
-    void paste(std::string_view utf8);
+    // else as paste_codes gives it. False, with nothing added and the
+    // reason, for a table the program refuses (it is typed whole or not at
+    // all) and for a paste that cannot be held.
+    bool paste(std::string_view utf8, std::string& reason);
 
     // A data file dropped on the window, typed as the program's keys for
     // its table. False, with nothing added and the reason, when the program
@@ -79,10 +82,14 @@ public:
     static constexpr std::size_t longest_step = 256;
 
 private:
+    // Two bytes a code: a long paste waits here whole.
     struct Code {
-        std::uint8_t code;
-        bool pasted;
+        std::uint8_t code = 0;
+        bool pasted : 1 = false;
+        bool scan : 1 = false;  // the scan code after a key's 0
     };
+    static_assert(sizeof(Code) == 2);
+    void move_front(std::string& moved);
     std::deque<Code> pending_;
     std::string step_;
     bool typing_ = false;

@@ -5,7 +5,9 @@
 //
 // A reply that cannot serve is refused: the count must be a whole number from
 // 0 to 32767, an element a decimal number in the finite single-precision
-// range, and either must end at a blank or at the end of its line. The rest
+// range (with a point or a decimal comma: 1,5 is 1.5, since blanks separate
+// the numbers of a line), and either must end at a blank or at the end of
+// its line. The rest
 // of the line is dropped, the refused text is blanked where it was echoed,
 // and the same prompt waits again; the values already typed stay.
 
@@ -50,7 +52,8 @@ std::size_t waiting_text_length() {
     return (end == std::string::npos ? pending.size() : end) - first;
 }
 
-// A number must not run on into other text: "1,5" is no number.
+// A number must not run on into other text: "1x" is no number, nor "1,5"
+// as a count.
 bool number_ended() {
     const std::string& pending = console().pending_input;
     return pending.empty() || blanks.find(pending.front()) != std::string_view::npos;
@@ -117,7 +120,7 @@ void enter_array(float* array, int column, char name) {
         cprintf("\n%c[%i]=", name, i + 1);
         const Prompt prompt = prompt_here();
         array[i] = read_reply<float>(
-            prompt, [](float* value) { return scanf("%f", value); }, [](float value) { return element_in_range(value); });
+            prompt, [](float* value) { return scan_real(value); }, [](float value) { return element_in_range(value); });
     }
 }
 

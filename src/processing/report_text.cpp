@@ -82,14 +82,14 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
     return pairs;
 }
 
-bool append_report(const float* xs, const float* ys, std::int16_t count) {
+bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync) {
     const std::time_t time = now();
     std::tm when {};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
     // A report that cannot be formed for want of memory fails like a write
     // that fails, with the file unchanged.
     try {
-        return append_to_results_file(report_text(xs, ys, count, when));
+        return append_to_results_file(report_text(xs, ys, count, when), sync);
     } catch (const std::bad_alloc&) {
         return false;
     }

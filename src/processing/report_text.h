@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "files/report.h"
 #include "processing/processing.h"
 
 namespace obrobka {
@@ -21,7 +22,7 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
 // One report of these pairs at the report clock's time, appended to the
 // results file as append_to_results_file does: true when it landed whole,
 // false with the file as it was. Nothing is shown.
-bool append_report(const float* xs, const float* ys, std::int16_t count);
+bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync = Sync::now);
 
 // append_report for the results screen: on failure the message has been
 // shown and its key taken.

@@ -170,8 +170,9 @@ PassEnd results_screen() {
         draw_saucer(X, Y);
         k = static_cast<std::int16_t>(getch());
         draw_saucer(X, Y);
-        // As at the menu, a scan code comes as a key of its own, so H, K, M
-        // and P move the arrow too (move_arrow); that is meant.
+        // As at the menu, the scan code of a cursor key comes as a key of
+        // its own, so H, K, M and P move the arrow too (move_arrow); that is
+        // meant. No other key's scan code reaches here, so none copies.
         switch (k) {
             case 'c':
                 copy(results);

@@ -1,5 +1,6 @@
 #include "processing/table_entry.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -21,15 +22,27 @@ bool prompt_untouched() {
            console().pending_input.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
 }
 
-bool pasted(std::string_view utf8, std::string& keys) {
-    if (!prompt_untouched()) return false;
-    Table table;
-    TableFault fault;
-    if (!read_table(utf8, table, fault)) return false;
-    // One line of two numbers has always typed a count and what follows it.
-    if (table.x.size() < 2 && !table.header) return false;
-    keys = table_keys(table);
-    return true;
+constexpr const char* no_memory = "not enough memory to hold the table";
+
+// A table is typed whole or not at all: one that the reader refuses (a cell
+// that is no number, more pairs than a pass takes) types nothing, so that
+// its numbers never fall into the wrong prompts.
+TableAnswer pasted(std::string_view utf8, std::string& keys, std::string& reason) {
+    if (!prompt_untouched() || !looks_like_table(utf8)) return TableAnswer::not_a_table;
+    try {
+        Table table;
+        TableFault fault;
+        if (!read_table(utf8, table, fault)) {
+            reason = fault_text(fault);
+            return TableAnswer::refused;
+        }
+        keys = table_keys(table);
+    } catch (const std::bad_alloc&) {
+        keys.clear();
+        reason = no_memory;
+        return TableAnswer::refused;
+    }
+    return TableAnswer::taken;
 }
 
 bool dropped(const std::string& path, std::string& keys, std::string& reason) {
@@ -37,15 +50,21 @@ bool dropped(const std::string& path, std::string& keys, std::string& reason) {
         reason = "the count prompt holds a reply being typed";
         return false;
     }
-    std::string bytes;
-    if (!load_table_file(path, TableSource::regular_file, bytes, reason)) return false;
-    Table table;
-    TableFault fault;
-    if (!read_table(bytes, table, fault)) {
-        reason = fault_text(fault);
+    try {
+        std::string bytes;
+        if (!load_table_file(path, TableSource::regular_file, bytes, reason)) return false;
+        Table table;
+        TableFault fault;
+        if (!read_table(bytes, table, fault)) {
+            reason = fault_text(fault);
+            return false;
+        }
+        keys = table_keys(table);
+    } catch (const std::bad_alloc&) {
+        keys.clear();
+        reason = no_memory;
         return false;
     }
-    keys = table_keys(table);
     return true;
 }
 

@@ -245,7 +245,7 @@ void read_line() {
         int code = getch();
         if (code == key_enter) break;
         if (code == 0) {
-            getch();  // the scan code of a function or cursor key
+            skip_scan_code();  // a function or cursor key types nothing
             continue;
         }
         if (code == key_backspace) {
@@ -364,14 +364,24 @@ int scanf(const char* format, std::int16_t* value) {
     return 1;
 }
 
-int scanf(const char* format, float* value) {
-    if (std::string_view(format) != "%f") programming_error("scanf of a real takes \"%f\" only");
-    const RealText number = parse_real(next_text());
+namespace {
+
+int scan_real_with(DecimalMark mark, float* value) {
+    const RealText number = parse_real(next_text(), mark);
     if (number.length == 0) return 0;
     *value = number.value;
     consume(number.length);
     return 1;
 }
+
+}  // namespace
+
+int scanf(const char* format, float* value) {
+    if (std::string_view(format) != "%f") programming_error("scanf of a real takes \"%f\" only");
+    return scan_real_with(DecimalMark::point, value);
+}
+
+int scan_real(float* value) { return scan_real_with(DecimalMark::point_or_comma, value); }
 
 int scan_integer(long* value) {
     const IntegerText number = parse_integer(next_text());

@@ -31,6 +31,11 @@ public:
 
     // Console output of code 7.
     virtual void beep() {}
+
+    // Called again and again while the program waits of its own accord (for
+    // a lock another program holds): a window keeps its picture and answers
+    // its close button. Keys pressed meanwhile wait in the keyboard queue.
+    virtual void busy() {}
 };
 
 // The host in use. Without one set, a headless host is used: graphics always

@@ -8,15 +8,48 @@ namespace obrobka {
 
 namespace {
 
+struct Queued {
+    std::uint8_t code;
+    bool scan;  // the second code of a function or cursor key
+};
+
 // The keyboard's state: the codes queued, first to be read at the front.
 struct KeyboardState {
-    std::deque<std::uint8_t> queue;
+    std::deque<Queued> queue;
 };
 KeyboardState state;
 
 }  // namespace
 
-void push_key(std::uint8_t code) { state.queue.push_back(code); }
+bool scan_code_acts(std::uint8_t scan_code) {
+    switch (scan_code) {
+        case scan::f1:
+        case scan::up:
+        case scan::left:
+        case scan::right:
+        case scan::down:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void push_key(std::uint8_t code) { state.queue.push_back({code, false}); }
+
+void push_scan(std::uint8_t scan_code) {
+    state.queue.push_back({0, false});
+    if (scan_code_acts(scan_code)) state.queue.push_back({scan_code, true});
+}
+
+void push_press(const std::uint8_t* codes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (codes[i] == 0 && i + 1 < count) {
+            push_scan(codes[++i]);
+        } else {
+            push_key(codes[i]);
+        }
+    }
+}
 
 std::size_t keys_pending() { return state.queue.size(); }
 
@@ -26,9 +59,13 @@ bool kbhit() { return !state.queue.empty(); }
 
 int getch() {
     while (state.queue.empty()) host().wait_for_key();
-    const std::uint8_t code = state.queue.front();
+    const std::uint8_t code = state.queue.front().code;
     state.queue.pop_front();
     return code;
+}
+
+void skip_scan_code() {
+    if (!state.queue.empty() && state.queue.front().scan) state.queue.pop_front();
 }
 
 }  // namespace obrobka

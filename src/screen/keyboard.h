@@ -1,6 +1,12 @@
 #pragma once
 // The keyboard queue: one byte code per key, a function or cursor key as 0
 // followed by its scan code. The host fills it; getch empties it.
+//
+// A scan code reaches the program only when a loop acts on it (F1 and the
+// four cursor keys, scan_code_acts): the 0 of every other function, cursor
+// or Alt key comes alone. So a key's second code never acts as the typed
+// character of the same number (Ctrl+F7 is 0, 100 on the PC, and 100 is d).
+// The typed characters ; H K M P keep the codes of F1 and the cursor keys.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +21,15 @@ inline constexpr std::uint8_t f1 = 59, home = 71, up = 72, page_up = 73, left = 
 }
 inline constexpr std::uint8_t key_enter = 13, key_escape = 27, key_backspace = 8, key_tab = 9;
 
-void push_key(std::uint8_t code);  // one code
+// Whether a loop of the program acts on this scan code: F1, Up, Left,
+// Right and Down.
+bool scan_code_acts(std::uint8_t scan_code);
+
+void push_key(std::uint8_t code);        // one code
+void push_scan(std::uint8_t scan_code);  // 0, then the scan code when it acts
+// The codes of key presses and typed text: each 0 with the code after it
+// is a function or cursor key (push_scan); a typed text has no 0.
+void push_press(const std::uint8_t* codes, std::size_t count);
 std::size_t keys_pending();
 void clear_keys();
 
@@ -23,5 +37,8 @@ void clear_keys();
 int getch();
 // True when a code is queued; never waits.
 bool kbhit();
+// After a 0 from getch: takes the scan code queued behind it, if any, so
+// that a reading which ignores function and cursor keys takes them whole.
+void skip_scan_code();
 
 }  // namespace obrobka

@@ -10,10 +10,16 @@
 
 namespace obrobka {
 
+// What becomes of a pasted text.
+enum class TableAnswer {
+    not_a_table,  // typed as it is
+    taken,        // typed as the keys given
+    refused,      // a table that cannot be typed whole: nothing is typed
+};
+
 struct TableInput {
-    // The keys for a pasted text, or false when it is no such table (it is
-    // then typed as it is).
-    bool (*pasted)(std::string_view utf8, std::string& keys);
+    // The keys for a pasted text; or the reason a table is refused.
+    TableAnswer (*pasted)(std::string_view utf8, std::string& keys, std::string& reason);
     // The keys for the data file at path, or false with the reason it is
     // refused.
     bool (*dropped)(const std::string& path, std::string& keys, std::string& reason);

@@ -1,9 +1,13 @@
 #include "shell/batch_report.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
+#include "base/end_signals.h"
 #include "files/names.h"
 #include "files/report.h"
 #include "files/table.h"
@@ -33,68 +37,117 @@ std::string judgement_in_english(float r) {
 
 namespace {
 
-// A data file ("-" for standard input) read as a table; false, with the
-// message on err, when it cannot be read or is refused.
-bool read_data_file(const std::string& name, const std::string& shown, Table& table, std::FILE* err) {
-    std::string bytes;
-    std::string reason;
-    if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
-        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
-        return false;
+// How a data file's turn ended: landed (its table read, and for a report
+// appended), refused (told on err), or ended by an ending signal.
+enum class FileOutcome { landed, refused, ended };
+
+// A data file ("-" for standard input) read as a table: refused, with the
+// message on err, when it cannot be read, is refused or cannot be held;
+// ended when an ending signal stopped a wait for its data.
+FileOutcome read_data_file(const std::string& name, const std::string& shown, Table& table, std::FILE* err) {
+    try {
+        std::string bytes;
+        std::string reason;
+        if (!load_table_file(name, TableSource::any_stream, bytes, reason)) {
+            if (ending_signal() != 0) return FileOutcome::ended;
+            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), reason.c_str());
+            return FileOutcome::refused;
+        }
+        TableFault fault;
+        if (!read_table(bytes, table, fault)) {
+            std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
+            return FileOutcome::refused;
+        }
+    } catch (const std::bad_alloc&) {
+        // A file whose table cannot be held adds nothing; the files before
+        // it are told all the same.
+        table = Table();
+        std::fprintf(err, "obrobka: %s: not enough memory to read its table\n", shown.c_str());
+        return FileOutcome::refused;
     }
-    TableFault fault;
-    if (!read_table(bytes, table, fault)) {
-        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), fault_text(fault).c_str());
-        return false;
-    }
-    return true;
+    return ending_signal() != 0 ? FileOutcome::ended : FileOutcome::landed;
 }
 
-// The lines on out written, or the run fails.
-int flushed(std::FILE* out, std::FILE* err, const char* landed) {
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-        std::fprintf(err, "obrobka: the lines of the %s could not be written out (the %s have landed)\n", landed,
-                     landed);
-        return 1;
+// Why a report could not be appended, from the append's errno.
+std::string append_failure(int error) {
+    const std::string file = resolve_name(results_file_name);
+    if (error == EWOULDBLOCK) {
+        return "another program has held the lock on " + file + " for " + std::to_string(lock_wait_ms / 1000) + " s; " +
+               file + " is left as it was";
     }
-    return 0;
+    return "the report could not be appended to " + file + ", which is left as it was";
+}
+
+// One report's line: the file, the count, r and its judgement.
+std::string report_line(const std::string& shown, const Table& table) {
+    const auto count = static_cast<std::int16_t>(table.x.size());
+    const float r = korel(table.x.data(), table.y.data(), count);
+    return shown + ": " + std::to_string(count) + (count == 1 ? " pair" : " pairs") + ", r = " + result_text(r) + ", " +
+           judgement_in_english(r) + "\n";
+}
+
+// One file's report: its line when it landed, else the message on err.
+FileOutcome report_file(const std::string& name, std::string& line, std::FILE* err) {
+    const std::string shown = name == "-" ? "standard input" : name;
+    Table table;
+    const FileOutcome read = read_data_file(name, shown, table, err);
+    if (read != FileOutcome::landed) return read;
+    const auto count = static_cast<std::int16_t>(table.x.size());
+    if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
+        return FileOutcome::refused;
+    }
+    line = report_line(shown, table);
+    return FileOutcome::landed;
 }
 
 // Which results file the reports went to, as a full name: a run from a
 // launcher or a script need not know the directory it ran in.
-void tell_results_file(int landed, std::FILE* err) {
+void tell_results_file(std::size_t landed, std::FILE* err) {
     if (landed == 0) return;
     std::error_code error;
     std::filesystem::path where = std::filesystem::current_path(error);
     where /= resolve_name(results_file_name);
-    std::fprintf(err, "obrobka: %d %s appended to %s\n", landed, landed == 1 ? "report" : "reports", where.c_str());
+    std::fprintf(err, "obrobka: %zu %s appended to %s\n", landed, landed == 1 ? "report" : "reports", where.c_str());
 }
 
 }  // namespace
 
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
-    int landed = 0;
-    const auto failed = [&landed, err] {
-        tell_results_file(landed, err);
-        return 1;
-    };
+    std::string lines;
+    std::size_t landed = 0;
+    int status = 0;
     for (const std::string& name : names) {
-        const std::string shown = name == "-" ? "standard input" : name;
-        Table table;
-        if (!read_data_file(name, shown, table, err)) return failed();
-        const auto count = static_cast<std::int16_t>(table.x.size());
-        if (!append_report(table.x.data(), table.y.data(), count)) {
-            std::fprintf(err, "obrobka: %s: the report could not be appended to %s, which is left as it was\n",
-                         shown.c_str(), resolve_name(results_file_name).c_str());
-            return failed();
+        // An ending signal stops the run between reports, and ends a wait
+        // for a pipe's data: nothing of that file is appended.
+        if (ending_signal() != 0) break;
+        std::string line;
+        const FileOutcome outcome = report_file(name, line, err);
+        if (outcome != FileOutcome::landed) {
+            if (outcome == FileOutcome::refused) status = 1;
+            break;
         }
+        lines += line;
         ++landed;
-        const float r = korel(table.x.data(), table.y.data(), count);
-        std::fprintf(out, "%s: %d %s, r = %s, %s\n", shown.c_str(), count, count == 1 ? "pair" : "pairs",
-                     result_text(r).c_str(), judgement_in_english(r).c_str());
+    }
+    // One sync for the batch, before a line says that a report landed.
+    if (landed > 0 && !sync_results_file()) {
+        std::fprintf(err, "obrobka: %s could not be synced to the disk (%s): its %zu new reports may be lost\n",
+                     resolve_name(results_file_name).c_str(), std::strerror(errno), landed);
+        return 1;
+    }
+    const bool written = std::fputs(lines.c_str(), out) >= 0 && std::fflush(out) == 0 && std::ferror(out) == 0;
+    const int signal = ending_signal();
+    if (signal != 0) {
+        std::fprintf(err, "obrobka: ended by signal %d (%s) after %zu of %zu files\n", signal, strsignal(signal),
+                     landed, names.size());
     }
     tell_results_file(landed, err);
-    return flushed(out, err, "reports");
+    if (!written) {
+        std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
+        if (status == 0) status = 1;
+    }
+    return signal != 0 ? 128 + signal : status;
 }
 
 std::string picture_name(const std::string& data_file) {
@@ -104,7 +157,7 @@ std::string picture_name(const std::string& data_file) {
 int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, CanvasSaver save) {
     for (const std::string& name : names) {
         Table table;
-        if (!read_data_file(name, name, table, err)) return 1;
+        if (read_data_file(name, name, table, err) != FileOutcome::landed) return 1;
         const auto count = static_cast<std::int16_t>(table.x.size());
         const std::string picture = picture_name(name);
         reset_canvas();
@@ -117,7 +170,11 @@ int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE*
         std::fprintf(out, "%s: %d %s, r = %s, drawn in %s\n", name.c_str(), count, count == 1 ? "pair" : "pairs",
                      result_text(korel(table.x.data(), table.y.data(), count)).c_str(), picture.c_str());
     }
-    return flushed(out, err, "pictures");
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "obrobka: the lines of the pictures could not be written out (the pictures have landed)\n");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace obrobka

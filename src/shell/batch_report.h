@@ -15,8 +15,13 @@ namespace obrobka {
 // cannot be read, is refused or whose report cannot be appended stops the
 // run with a message on err naming it (and the line, for a refused table):
 // it adds nothing, the reports before it stay, the files after it are not
-// read. Once any report has landed, a last line on err names the results
-// file in full. Returns the exit status: 0 when every report landed, else 1.
+// read. The reports are synced to the disk once, after the last, before
+// their lines are written. With the endings deferred (defer_endings), an
+// ending signal stops the run between files or in a wait for a pipe, and
+// the lines of the reports that landed are written all the same. Once any
+// report has landed, a last line on err names the results file in full.
+// Returns the exit status: 0 when every report landed, 128 and the
+// signal's number when a signal ended the run, else 1.
 int report_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err);
 
 // Saves the canvas as it shows under a path that must not exist yet: false,

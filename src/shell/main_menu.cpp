@@ -100,10 +100,11 @@ void main(const std::string& folder) {
         draw_saucer(X, Y);
         c = static_cast<std::int16_t>(getch());
         draw_saucer(X, Y);
-        // The 0 before a scan code does nothing, and the scan code then
-        // comes as a key of its own: so the letters H, K, M and P move the
-        // arrow as Up, Left, Right and Down do (move_arrow), and ";" opens
-        // help as F1 does. That is meant; the menu has always answered them.
+        // The 0 of a function or cursor key does nothing, and only the scan
+        // codes of F1 and the cursor keys follow it (keyboard.h); they come
+        // as keys of their own, so the letters H, K, M and P move the arrow
+        // as Up, Left, Right and Down do (move_arrow), and ";" opens help as
+        // F1 does. That is meant; the menu has always answered them.
         switch (c) {
             case scan::f1:
                 help_item();

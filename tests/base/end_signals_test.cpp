@@ -47,6 +47,24 @@ TEST(EndSignals, WritingAFileHoldsTheEndUntilTheGuardGoes) {
     }
 }
 
+// A run that tells how it ended: the signal ends nothing by itself, is
+// there to be asked for, and cuts a wait short.
+TEST(EndSignals, DeferredEndingsAreLeftToTheRun) {
+    for (const int signal : ending_signals) {
+        EXPECT_EXIT(
+            {
+                catch_end_signals();
+                defer_endings();
+                if (ending_signal() != 0) std::exit(3);
+                std::raise(signal);
+                { const FileWriting writing; }
+                std::exit(ending_signal() == signal ? 128 + signal : 4);
+            },
+            ::testing::ExitedWithCode(128 + signal), "")
+            << strsignal(signal);
+    }
+}
+
 TEST(EndSignals, APipeWithoutReaderIsNoEnding) {
     EXPECT_EXIT(
         {

@@ -1,18 +1,24 @@
 // obrobka --report as a user runs it: the real program, without a display,
 // its exit status, its lines and messages, and the results file it leaves.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "support/scratch_dir.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "flows.h"
 #include "processing/report_text.h"
+#include "run_program.h"
+#include "support/scratch_dir.h"
 
 namespace obrobka::testing {
 namespace {
@@ -76,6 +82,23 @@ TEST(ReportCommand, AWordOnLineSevenEndsTheRunAndAddsNothing) {
         << "the results file is found without regard to case";
 }
 
+// A decimal-comma spreadsheet's first row with a thousands separator (a
+// no-break space) is no header: the file is refused by line 1, with the
+// invisible character shown, and nothing is added.
+TEST(ReportCommand, AFirstRowWithAThousandsSeparatorIsRefusedByLineOne) {
+    const ScratchDir dir("cli");
+    write_file("spreadsheet.csv",
+               "1\xC2\xA0"
+               "250,5;3\r\n1\xC2\xA0"
+               "300;4\r\n1\xC2\xA0"
+               "310,25;5\r\n");
+    const Outcome run = run_program({"--report", "spreadsheet.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "obrobka: spreadsheet.csv: line 1, column 1: \"1\\u{00A0}250,5\" is not a number\n");
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt"));
+}
+
 TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
     const ScratchDir dir("cli");
     write_file("data.txt", "1 2\n3 4\n");
@@ -107,6 +130,64 @@ TEST(ReportCommand, UsageErrorsHaveStatusTwo) {
     const Outcome run = run_program({"--report", "--", "-dash.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "-dash.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+    // Also a name that is an option's.
+    std::filesystem::rename("-dash.txt", "--help");
+    const Outcome help = run_program({"--report", "--", "--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, "--help: 2 pairs, r = 1.000000, absolute direct correlation\n");
+}
+
+// A run ended by a signal says so by its status, 128 and the signal's
+// number, as a shell gives it, after the lines of the reports that landed:
+// here SIGTERM while the run waits for a pipe's data, between a report that
+// landed and a file never read.
+TEST(ReportCommand, ASignalEndsTheRunWithItsStatusAfterTheLinesOfTheReportsThatLanded) {
+    const ScratchDir dir("cli");
+    write_file("a.txt", "1 2\n2 4\n");
+    write_file("c.txt", "5 6\n7 8\n");
+    ASSERT_EQ(::mkfifo("b.fifo", 0600), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::alarm(30);
+        ::execl(OBROBKA_PROGRAM, OBROBKA_PROGRAM, "--report", "a.txt", "b.fifo", "c.txt", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The report of a.txt lands before the run opens the pipe.
+    const std::string a_report = report_of({1, 2}, {2, 4});
+    while (without_dates(read_whole_file("Obrob.txt")) != a_report) ::usleep(1000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(read_whole_file("program.out"), "a.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+    EXPECT_NE(read_whole_file("program.err").find("ended by signal 15"), std::string::npos)
+        << read_whole_file("program.err");
+    EXPECT_EQ(without_dates(read_whole_file("Obrob.txt")), a_report);
+}
+
+// Another program holding the results file's lock (a backup tool, a run
+// stopped with Ctrl+Z) fails the report after the bounded wait: the file is
+// named, and left as it was.
+TEST(ReportCommand, ALockHeldElsewhereFailsTheReportAndLeavesTheFile) {
+    const ScratchDir dir("cli");
+    write_file("Obrob.txt", "kept\r\n");
+    write_file("a.txt", "1 2\n2 4\n");
+    const int held = ::open("Obrob.txt", O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const Outcome run = run_program({"--report", "a.txt"});
+    ::close(held);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "obrobka: a.txt: another program has held the lock on Obrob.txt for 2 s; Obrob.txt is left as it was\n");
+    EXPECT_EQ(read_whole_file("Obrob.txt"), "kept\r\n");
 }
 
 // Random passes written in each form a data file takes, all reported in one

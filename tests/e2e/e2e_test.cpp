@@ -8,6 +8,9 @@
 #include <random>
 
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -468,9 +471,73 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     end_with_esc(session);
 }
 
+// A table is typed whole or not at all: a spreadsheet copy with one cell
+// that is no number, pasted at the count prompt, types nothing; the window
+// beeps and says why in its title and on standard error. Shift with a
+// keypad digit and NumLock off types the digit, once.
+TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
+    start_at_menu(session);
+    session.type("p");
+    const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
+    const int beeps = session.trace_beeps();
+    const std::string table = "1\t-1\r\n2\t-2\r\n3\t-3\r\n4\t-4\r\n5\t-5\r\n6\tn/a\r\n";
+    const std::string reason = "line 6, column 3: \"n/a\" is not a number";
+    EXPECT_EQ(session.refused_paste(table, Session::PasteWay::ctrl_v), "refused: " + reason);
+    EXPECT_EQ(session.trace_beeps(), beeps + 1);
+    EXPECT_NE(session.output().find("obrobka: the paste is refused: " + reason + "\n"), std::string::npos);
+    EXPECT_EQ(session.wait_title("obrobka: the paste is refused: " + reason),
+              "obrobka: the paste is refused: " + reason);
+    const auto before = read_text(prompt);
+    const auto after = read_text(session.settle());
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->rows, before->rows) << "the prompt stays empty";
+
+    session.chord({XK_Shift_L}, XK_KP_Home);
+    session.settle();
+    EXPECT_EQ(session.last_key_codes(), "55");
+    session.chord({XK_Shift_L}, XK_KP_Down);
+    const auto typed = read_text(session.settle());
+    EXPECT_EQ(session.last_key_codes(), "50");
+    ASSERT_TRUE(typed);
+    EXPECT_NE(typed->rows[2].find("masuvah:72 "), std::string::npos) << typed->rows[2];
+    EXPECT_EQ(session.wait_title("obrobka", std::chrono::seconds(10)), "obrobka") << "the title is given back";
+    session.key(XK_BackSpace);
+    session.key(XK_BackSpace);
+    session.type("0\n");
+    session.wait_for("the main menu after a count of 0", shows_menu);
+    end_with_esc(session);
+}
+
+// A results file locked by another program (a backup tool, an obrobka
+// --report stopped with Ctrl+Z): the copy waits for it a bounded time, then
+// fails with the file as it was; the window closed while a copy waits ends
+// the program at once with status 0, and nothing is written.
+TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile) {
+    const fs::path results = session.work_dir() / "Obrob.txt";
+    write_bytes(results, "kept\r\n");
+    const int held = ::open(results.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    start_at_menu(session);
+    session.type("p");
+    enter_data(session, data_sets()[0]);
+    session.type("c");
+    session.wait_for("the copy's failure message", shows_copy_failure);
+    EXPECT_EQ(read_bytes(results), "kept\r\n");
+    session.type("a");
+    session.wait_for("the results screen after the failure's key", shows_results);
+    session.type("c");
+    session.wait_arrived();
+    session.close_window();
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
+    EXPECT_EQ(read_bytes(results), "kept\r\n");
+    ::close(held);
+}
+
 // With a results file present, keys held with Shift, Ctrl or Alt give the
 // PC's codes of their own, which the menu ignores: nothing is deleted and
-// nothing opens. Ctrl+Right is 0 then 116, the letter t: the theory.
+// nothing opens, also where the second code is the number of a menu letter
+// (Ctrl+F7 0 100 is d, Ctrl+Right 0 116 is t, Alt+F9 0 112 is p).
 TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
     const fs::path results = session.work_dir() / "Obrob.txt";
     const std::string report = "An old report\r\n";
@@ -485,12 +552,27 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         const char* codes;
     };
     const std::vector<Chord> chords = {
-        {"Alt+D", {XK_Alt_L}, XK_d, "0 32"},          {"Alt+P", {XK_Alt_L}, XK_p, "0 25"},
-        {"Alt+T", {XK_Alt_L}, XK_t, "0 20"},          {"Alt+I", {XK_Alt_L}, XK_i, "0 23"},
-        {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},          {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
-        {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},   {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
-        {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},  {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
+        {"Alt+D", {XK_Alt_L}, XK_d, "0 32"},
+        {"Alt+P", {XK_Alt_L}, XK_p, "0 25"},
+        {"Alt+T", {XK_Alt_L}, XK_t, "0 20"},
+        {"Alt+I", {XK_Alt_L}, XK_i, "0 23"},
+        {"Alt+L", {XK_Alt_L}, XK_l, "0 38"},
+        {"Shift+F1", {XK_Shift_L}, XK_F1, "0 84"},
+        {"Ctrl+F1", {XK_Control_L}, XK_F1, "0 94"},
+        {"Alt+F1", {XK_Alt_L}, XK_F1, "0 104"},
+        {"Shift+Tab", {XK_Shift_L}, XK_Tab, "0 15"},
+        {"Ctrl+2", {XK_Control_L}, XK_2, "0 3"},
         {"Alt+Right", {XK_Alt_L}, XK_Right, "0 157"},
+        {"Ctrl+F7", {XK_Control_L}, XK_F7, "0 100"},
+        {"Ctrl+Right", {XK_Control_L}, XK_Right, "0 116"},
+        {"Alt+F9", {XK_Alt_L}, XK_F9, "0 112"},
+        {"Alt+F5", {XK_Alt_L}, XK_F5, "0 108"},
+        {"Alt+F2", {XK_Alt_L}, XK_F2, "0 105"},
+        {"Alt+]", {XK_Alt_L}, XK_bracketright, "0 27"},
+        {"Alt+;", {XK_Alt_L}, XK_semicolon, "0 39"},
+        {"Alt+/", {XK_Alt_L}, XK_slash, "0 53"},
+        {"Ctrl+Space", {XK_Control_L}, XK_space, "32"},
+        {"Alt+Space", {XK_Alt_L}, XK_space, "32"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);
@@ -500,12 +582,6 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         EXPECT_TRUE(shot == menu) << "the menu changed";
         EXPECT_EQ(read_bytes(results), report) << "the results file changed";
     }
-
-    session.chord({XK_Control_L}, XK_Right);
-    session.wait_for("the theory after Ctrl+Right", shows_viewer_page);
-    EXPECT_EQ(session.last_key_codes(), "0 116");
-    session.escape();
-    session.wait_for("the main menu after the theory", shows_menu);
     end_with_esc(session);
 }
 

@@ -532,7 +532,8 @@ int report_run(const Launch& launch, const std::filesystem::path& dir, std::chro
 }
 
 // A hang-up at any moment of a report's copy, the largest: the program ends
-// with status 0 and Obrob.txt holds the whole report or does not exist. A
+// with status 0, or 129 when the signal ended the run, and Obrob.txt holds
+// the whole report or does not exist. A
 // signal that comes before the program has set its handlers (while the
 // system starts it and the dynamic loader maps its libraries) ends it by
 // the default action, and then nothing can have been written.
@@ -564,7 +565,9 @@ int hangups(int runs, unsigned seed) {
         const int status = report_run(launch, dir.path(), delay);
         const bool exists = std::filesystem::exists(results);
         std::string problem;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        // Status 0 when the signal came after the run was done; 128 + SIGHUP
+        // when it ended the run (after the report, or before it began).
+        if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGHUP)) {
             if (!exists) {
                 ++absent;
             } else if (const auto found = report_bodies(read_bytes(results)); found && *found == std::vector{whole}) {

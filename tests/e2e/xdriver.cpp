@@ -1075,6 +1075,21 @@ std::string Session::keep_files() {
     return root_.path().string();
 }
 
+std::string Session::wait_title(std::string_view title, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::string shown;
+    for (;;) {
+        char* name = nullptr;
+        if (XFetchName(display_, window_, &name) != 0 && name != nullptr) {
+            shown = name;
+            XFree(name);
+        }
+        if (shown == title || Clock::now() >= deadline) return shown;
+        check_running();
+        pause_briefly();
+    }
+}
+
 std::string Session::output() const {
     std::string text;
     const std::string out = read_bytes(root_.path() / "stdout.txt");

@@ -237,6 +237,9 @@ public:
     std::string keep_files();
     // The program's standard output and error so far.
     std::string output() const;
+    // Waits until the window's title is the one given; the title it has at
+    // the deadline.
+    std::string wait_title(std::string_view title, std::chrono::milliseconds timeout = default_timeout);
 
 private:
     void connect();

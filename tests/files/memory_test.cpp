@@ -6,17 +6,21 @@
 // In this test binary, the next allocation through operator new of at least
 // refuse_from bytes fails, once, when a test asks for it.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "host/paste.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
 #include "screen/keyboard.h"
+#include "shell/batch_report.h"
+#include "support/scratch_dir.h"
 
 // The replacements pair malloc with free; the compiler, seeing new inlined
 // into delete's callers, would take them for a mismatch.
@@ -104,6 +108,66 @@ TEST_F(MemoryTest, AReportThatCannotBeFormedFailsTheCopyAndLeavesTheFile) {
     ASSERT_EQ(host.snapshots.size(), 1u) << "the failure message waits for one key";
     EXPECT_EQ(row_text(host.snapshots[0].console, 2).substr(0, 30), " Error- file is not found!!!!!");
     EXPECT_EQ(file_bytes("Obrob.txt"), old);
+}
+
+// A table dropped or pasted at the count prompt that cannot be held is
+// refused with its reason, and typed not at all; the program goes on, and
+// the same table is taken once the memory is there.
+TEST_F(MemoryTest, ATableThatCannotBeHeldIsRefusedAndTheProgramGoesOn) {
+    std::string table;
+    for (int i = 0; i < 30000; ++i) table += std::to_string(i) + "\t" + std::to_string(i % 13) + "\n";
+    write_file("large.tsv", table);
+    ScriptHost host;
+    PasteFeed feed;
+    std::vector<std::string> reasons;
+    const auto refused = [&](bool drop) {
+        return [&, drop] {
+            std::string reason;
+            const LargeAllocationFails refusal(64 * 1024);
+            const bool typed = drop ? feed.drop("large.tsv", reason) : feed.paste(table, reason);
+            EXPECT_FALSE(typed);
+            EXPECT_FALSE(feed.active());
+            EXPECT_EQ(keys_pending(), 0u);
+            reasons.push_back(reason);
+        };
+    };
+    host.call(refused(true)).call(refused(false));
+    host.call([&] {
+        std::string reason;
+        EXPECT_TRUE(feed.drop("large.tsv", reason)) << reason;
+        while (feed.active()) feed.feed();
+    });
+    int entered = 0;
+    host.call([&] { entered = q; }).key(27);
+    run_pass(host);
+    EXPECT_EQ(reasons,
+              (std::vector<std::string>{"not enough memory to hold the table", "not enough memory to hold the table"}));
+    EXPECT_EQ(entered, 30000) << "the pass that follows has the whole table";
+}
+
+// obrobka --report: a file whose table cannot be held adds nothing and ends
+// the run with status 1; the report before it landed, and its line is told,
+// and the results file it went to.
+TEST_F(MemoryTest, ABatchFileThatCannotBeHeldEndsTheRunAfterTheLinesBeforeIt) {
+    write_file("small.txt", "1 2\n2 4\n");
+    std::string table;
+    for (int i = 0; i < 30000; ++i) table += std::to_string(i) + " " + std::to_string(i % 13) + "\n";
+    write_file("large.txt", table);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int status = 0;
+    {
+        const LargeAllocationFails refusal(64 * 1024);
+        status = report_files({"small.txt", "large.txt", "never.txt"}, out, err);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(stream_text(out), "small.txt: 2 pairs, r = 1.000000, absolute direct correlation\n");
+    EXPECT_EQ(stream_text(err),
+              "obrobka: large.txt: not enough memory to read its table\nobrobka: 1 report appended to " +
+                  (std::filesystem::current_path() / "Obrob.txt").string() + "\n");
+    const float xs[] = {1, 2};
+    const float ys[] = {2, 4};
+    EXPECT_EQ(file_bytes("Obrob.txt"), report_text(xs, ys, 2, fixed_tm()));
 }
 
 // A host whose window cannot be had for want of memory.

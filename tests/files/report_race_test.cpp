@@ -5,22 +5,25 @@
 // blocks one process at a chosen step until the test lets it go, or makes its
 // write fail part of the way through.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/end_signals.h"
 #include "files/append_faults.h"
 #include "files/report.h"
+#include "shell/batch_report.h"
 #include "support/scratch_dir.h"
-#include "base/end_signals.h"
+#include "support/script_host.h"
 
 namespace obrobka {
 
@@ -157,6 +160,44 @@ TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
 
 // Two first copies at once: the file the other made between this one's look
 // and its creation is appended to.
+// A lock that another program holds and never gives up is waited for a
+// bounded time, with the window kept alive meanwhile (Host::busy); then the
+// copy fails, with the file as it was.
+TEST(ReportRace, ALockHeldElsewhereIsWaitedForABoundedTimeWithTheWindowAlive) {
+    const ScratchDir dir("race");
+    write_file("Obrob.txt", "old\r\n");
+    const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ScriptHost host;
+    errno = 0;
+    EXPECT_FALSE(append_to_results_file(report_a));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_GT(host.busy_calls, 0) << "the window was not kept alive";
+    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
+    ::close(held);
+    EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
+    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
+}
+
+// The reports of a batch are synced once, before their lines: a sync that
+// fails fails the run and says so, and no line claims a report landed.
+TEST(ReportRace, ABatchWhoseSyncFailsFailsAndSaysSo) {
+    const ScratchDir dir("race");
+    write_file("a.txt", "1 2\n2 4\n");
+    write_file("b.txt", "1 5\n2 3\n");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    fault_hook = [](AppendStep step) { return step == AppendStep::sync ? 0 : -1; };
+    const int status = report_files({"a.txt", "b.txt"}, out, err);
+    fault_hook = nullptr;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(stream_text(out), "");
+    EXPECT_EQ(stream_text(err),
+              "obrobka: Obrob.txt could not be synced to the disk (Input/output error): its 2 new "
+              "reports may be lost\n");
+}
+
 TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
     const ScratchDir dir("created");
     fault_hook = [](AppendStep step) {

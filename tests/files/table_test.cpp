@@ -40,8 +40,17 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
         {"spreadsheet header", "\"Height, cm\";\"Weight, kg\"\n170;65,5\n", {170}, {65.5f}, true},
         {"header of one word", "data\n1 2\n3 4\n", {1, 3}, {2, 4}, true},
         {"header after empty lines", "\n\nx\ty\n1\t2\n", {1}, {2}, true},
-        {"byte-order mark", "\xEF\xBB\xBF" "1;2\n", {1}, {2}},
-        {"byte-order mark and header", "\xEF\xBB\xBF" "x;y\r\n1;2\r\n", {1}, {2}, true},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "1;2\n",
+         {1},
+         {2}},
+        {"byte-order mark and header",
+         "\xEF\xBB\xBF"
+         "x;y\r\n1;2\r\n",
+         {1},
+         {2},
+         true},
         {"CR LF", "1 2\r\n3 4\r\n", {1, 3}, {2, 4}},
         {"CR alone", "1 2\r3 4", {1, 3}, {2, 4}},
         {"no last line end", "1 2\n3 4", {1, 3}, {2, 4}},
@@ -50,6 +59,13 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
         {"forms of a number", "+1 -2\n.5 5.\n1e3 -1.5E-2\n-0 0\n", {1, 0.5f, 1000, -0.0f}, {-2, 5, -0.015f, 0}},
         {"rounded once to single precision", "0.1 16777217\n", {0.1f}, {16777216}},
         {"tiny values as data entry takes them", "1e-50 -1e-50\n", {0}, {-0.0f}},
+        {"a DOS end-of-file byte at the very end", "1 2\r\n3 4\r\n\x1A", {1, 3}, {2, 4}},
+        {"a header in another alphabet",
+         "\xD0\x97\xD1\x80\xD1\x96\xD1\x81\xD1\x82;\xD0\x92\xD0\xB0\xD0\xB3\xD0\xB0\n170;65\n",
+         {170},
+         {65},
+         true},
+        {"a header of a letter among signs", "#x; #y\n1;2\n", {1}, {2}, true},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +79,30 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
         }
         EXPECT_EQ(table.header, c.header);
     }
+}
+
+// Whether a text is laid out as a table, whatever its cells hold: two
+// fields on at least two lines, and on more than half of the lines.
+TEST(TableReader, TellsATableByItsShape) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool table;
+    } cases[] = {
+        {"pairs between blanks", "1 2\n3 4\n", true},
+        {"a spreadsheet copy with an empty cell", "1\t2\n3\t\n5\tn/a\n", true},
+        {"a header and a cell of words", "x;y\n1;2\nabc;4\n", true},
+        {"a count before the elements, as typed", "2\n1 2\n3 4\n", false},
+        {"a header of one word", "data\n1 2\n3 4\n", true},
+        {"one pair", "1 2\n", false},
+        {"a header and one pair", "x y\n1 2\n", true},
+        {"a column", "3\n1\n2\n3\n", false},
+        {"lines of several numbers", "4\n1 2 3 4\n2 4 5 5\n", false},
+        {"pairs among longer lines", "1 2\n3 4\n1 2 3\n4 5 6\n", false},
+        {"empty lines do not count", "\n\n1 2\n\n3 4\n\n\n", true},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(looks_like_table(c.text), c.table) << c.name;
 }
 
 struct Refused {
@@ -80,14 +120,14 @@ TEST(TableReader, RefusesWithLineAndColumn) {
         {"a separator after the pair", "1;2;\n", 1, 5, "a third column: a line holds one pair, x and y"},
         {"a number missing", "1;2\n;4\n", 2, 1, "a number is missing: a line holds one pair, x and y"},
         {"a number missing after", "1;2\n3 ;\n", 2, 4, "a number is missing: a line holds one pair, x and y"},
-        {"a word on line 7", "x y\n1 2\n3 4\n5 6\n7 8\n9 10\n11 twelve\n13 14\n", 7, 4,
-         "\"twelve\" is not a number"},
+        {"a word on line 7", "x y\n1 2\n3 4\n5 6\n7 8\n9 10\n11 twelve\n13 14\n", 7, 4, "\"twelve\" is not a number"},
         {"a word before numbers", "1 2\nabc 4\n", 2, 1, "\"abc\" is not a number"},
         {"a first line of a word and a number", "abc 4\n1 2\n", 1, 1, "\"abc\" is not a number"},
         {"a second header", "x y\nx y\n1 2\n", 2, 1, "\"x\" is not a number"},
         {"column counts characters", "\xD1\x85 \xD1\x83\n1 \xD0\xB0\xD0\xB1\n", 2, 3,
          "\"\xD0\xB0\xD0\xB1\" is not a number"},
-        {"column after CR LF lines", "1 2\r\n3\t\tabc\r\n", 2, 3, "a number is missing: a line holds one pair, x and y"},
+        {"column after CR LF lines", "1 2\r\n3\t\tabc\r\n", 2, 3,
+         "a number is missing: a line holds one pair, x and y"},
         {"inf", "1 2\ninf 4\n", 2, 1, "\"inf\" is not a number"},
         {"nan", "1 nan\n", 1, 3, "\"nan\" is not a number"},
         {"hex float", "0x1p3 1\n", 1, 1, "\"0x1p3\" is not a number"},
@@ -99,13 +139,31 @@ TEST(TableReader, RefusesWithLineAndColumn) {
         {"number running into a word", "1 2abc\n", 1, 3, "\"2abc\" is not a number"},
         {"control bytes quoted", std::string("1 2\x01\n", 5), 1, 3, "\"2\\x01\" is not a number"},
         {"malformed bytes quoted", "1 \xFF\n", 1, 3, "\"\\xFF\" is not a number"},
-        {"long word cut", "1 " + std::string(40, 'a') + "\n", 1, 3, "\"" + std::string(32, 'a') + "...\" is not a number"},
+        {"long word cut", "1 " + std::string(40, 'a') + "\n", 1, 3,
+         "\"" + std::string(32, 'a') + "...\" is not a number"},
         {"empty", "", 1, 1, "no pairs of numbers"},
         {"blank lines only", "\n \n\t\n", 3, 1, "no pairs of numbers"},
         {"byte-order mark only", "\xEF\xBB\xBF", 1, 1, "no pairs of numbers"},
         {"header only", "x;y\r\n", 1, 1, "no pairs of numbers after the header"},
-        {"UTF-16", std::string("\xFF\xFE" "1\0 \0" "2\0", 8), 1, 1,
-         "the text is UTF-16: save the table as UTF-8 or plain text"},
+        // A first line without a letter is no header: a number that cannot
+        // be read there is refused, not skipped.
+        {"a thousands separator on the first line",
+         "1\xC2\xA0"
+         "250,5;2\n3;4\n",
+         1, 1, "\"1\\u{00A0}250,5\" is not a number"},
+        {"digits and dashes on the first line", "1-2 3-4\n1 2\n", 1, 1, "\"1-2\" is not a number"},
+        {"signs alone on the first line", "#;#\n1;2\n", 1, 1, "\"#\" is not a number"},
+        {"invisible characters quoted",
+         "1 2\n3 \xEF\xBB\xBF"
+         "4\xE2\x80\x8B\n",
+         2, 3, "\"\\u{FEFF}4\\u{200B}\" is not a number"},
+        {"a DOS end-of-file byte before the end", "1 2\n\x1A\n3 4\n", 2, 1, "\"\\x1A\" is not a number"},
+        {"UTF-16",
+         std::string("\xFF\xFE"
+                     "1\0 \0"
+                     "2\0",
+                     8),
+         1, 1, "the text is UTF-16: save the table as UTF-8 or plain text"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);

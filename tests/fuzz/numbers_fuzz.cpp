@@ -115,7 +115,7 @@ bool hexadecimal_prefix(std::string_view text) {
     return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
-enum class Reading { real, integer16, integer };
+enum class Reading { real, real_with_comma, integer16, integer };
 
 struct Expected {
     std::size_t length = 0;  // 0: refused
@@ -124,11 +124,22 @@ struct Expected {
     bool overflow = false;
 };
 
-Expected expected_read(Reading reading, const std::string& text) {
+// The text as the C library would read it with a decimal comma: a comma
+// right after the sign and the whole digits stands for the point.
+std::string comma_as_point(std::string text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i < text.size() && text[i] == ',') text[i] = '.';
+    return text;
+}
+
+Expected expected_read(Reading reading, const std::string& given) {
     Expected expected;
     char* end = nullptr;
     errno = 0;
-    if (reading == Reading::real) {
+    const std::string text = reading == Reading::real_with_comma ? comma_as_point(given) : given;
+    if (reading == Reading::real || reading == Reading::real_with_comma) {
         const float value = std::strtof(text.c_str(), &end);
         const auto library_length = static_cast<std::size_t>(end - text.c_str());
         const std::size_t plain = plain_decimal_length(text);
@@ -153,7 +164,7 @@ bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 void session(Reading reading, const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
     obrobka::reset_console();
     obrobka::clear_keys();
-    for (const std::uint8_t code : codes) obrobka::push_key(code);
+    obrobka::push_press(codes.data(), codes.size());
 
     std::string pending;  // what the console must have left
     std::size_t next_line = 0;
@@ -183,6 +194,9 @@ void session(Reading reading, const std::vector<std::uint8_t>& codes, const std:
             switch (reading) {
             case Reading::real:
                 stored = obrobka::scanf("%f", &real);
+                break;
+            case Reading::real_with_comma:
+                stored = obrobka::scan_real(&real);
                 break;
             case Reading::integer16:
                 stored = obrobka::scanf("%i", &integer16);
@@ -220,6 +234,7 @@ void session(Reading reading, const std::vector<std::uint8_t>& codes, const std:
                    pending.c_str());
         switch (reading) {
         case Reading::real:
+        case Reading::real_with_comma:
             FUZZ_CHECK(same_bits(real, expected.real), "\"%s\" read as %a, strtof gives %a", number.c_str(),
                        static_cast<double>(real), static_cast<double>(expected.real));
             break;
@@ -299,7 +314,7 @@ Entry expected_entry(const std::vector<std::string>& lines) {
     entry.count = static_cast<std::int16_t>(taken.integer);
     for (std::vector<float>* array : {&entry.x, &entry.y}) {
         for (int i = 0; i < entry.count; ++i) {
-            if (!text.reply(Reading::real, taken, element_serves)) {
+            if (!text.reply(Reading::real_with_comma, taken, element_serves)) {
                 entry.ran_out = true;
                 return entry;
             }
@@ -314,7 +329,7 @@ Entry expected_entry(const std::vector<std::string>& lines) {
 void entry_session(const std::vector<std::uint8_t>& codes, const std::vector<std::string>& lines) {
     obrobka::reset_console();
     obrobka::clear_keys();
-    for (const std::uint8_t code : codes) obrobka::push_key(code);
+    obrobka::push_press(codes.data(), codes.size());
     const Entry expected = expected_entry(lines);
     bool entered = false;
     try {
@@ -353,7 +368,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     codes.push_back(obrobka::key_enter);
     const std::vector<std::string> lines = typed_lines(codes);
-    for (const Reading reading : {Reading::real, Reading::integer16, Reading::integer}) session(reading, codes, lines);
+    for (const Reading reading : {Reading::real, Reading::real_with_comma, Reading::integer16, Reading::integer}) {
+        session(reading, codes, lines);
+    }
     entry_session(codes, lines);
     obrobka::set_host(nullptr);
     return 0;

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "processing/table_entry.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
+#include "screen/table_input.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
 
@@ -53,6 +55,7 @@ public:
         if (on_poll) on_poll();
     }
     void sound_beep() override { ++beeps; }
+    void show_message(const std::string& message) override { messages.push_back(message); }
     std::int64_t now_ns() const override { return clock_ns; }
 
     std::deque<std::function<void()>> steps;
@@ -67,6 +70,7 @@ public:
     std::vector<int> timeouts;
     int polls = 0;
     int beeps = 0;
+    std::vector<std::string> messages;
 };
 
 // The key waits of getch and scanf go to the key wait, as in the windows.
@@ -271,6 +275,26 @@ TEST_F(KeyWaitTest, AClipboardThatGaveNothingBeepsWithTheReasonAndALongPasteBeep
     EXPECT_EQ(window.beeps, 2);
 }
 
+// While the program waits of its own accord (a lock held elsewhere) the
+// picture stays on screen, drawn again when lost, and the window's events
+// are handled: a key waits in the queue, a close would end the run.
+TEST_F(KeyWaitTest, ABusyProgramKeepsItsPictureAndHandlesTheWindowsEvents) {
+    open_graphics();
+    window.on_poll = [this] {
+        window.on_poll = nullptr;
+        const std::uint8_t code = 'z';
+        wait.key(&code, 1);
+    };
+    wait.busy();
+    EXPECT_EQ(window.shown, (std::vector{Change::whole}));
+    EXPECT_EQ(window.polls, 1);
+    wait.picture_lost();
+    wait.busy();
+    EXPECT_EQ(window.shown, (std::vector{Change::whole, Change::whole}));
+    EXPECT_TRUE(window.timeouts.empty()) << "a busy program never sleeps in the window's wait";
+    EXPECT_EQ(getch(), 'z');
+}
+
 TEST_F(KeyWaitTest, ADropAwayFromTheCountPromptChangesNothingButABeep) {
     std::string reason;
     EXPECT_FALSE(wait.drop("data\x01.csv", reason));
@@ -279,6 +303,46 @@ TEST_F(KeyWaitTest, ADropAwayFromTheCountPromptChangesNothingButABeep) {
     EXPECT_EQ(keys_pending(), 0u);
     EXPECT_EQ(trace_lines().back(),
               "drop refused data?.csv: a data file is taken only at the count prompt of data entry");
+    EXPECT_EQ(
+        window.messages,
+        (std::vector<std::string>{"dropped data?.csv: a data file is taken only at the count prompt of data entry"}));
+}
+
+// A table is typed whole or not at all: at the count prompt a table that
+// the reader refuses (a spreadsheet's empty cell, more pairs than a pass
+// takes) types nothing; the window beeps and shows the reason. A column of
+// numbers is no table and still fills one reply a line.
+TEST_F(KeyWaitTest, ARefusedTableTypesNothingAndTheWindowShowsWhy) {
+    const TableInputScope tables(count_prompt_tables());
+    std::string too_long;
+    for (int i = 0; i <= 32767; ++i) too_long += std::to_string(i) + "\t1\n";
+    struct Case {
+        const char* name;
+        std::string paste;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an empty cell", "1\t2\n2\t4\n3\t5\n4\t5\n5\t7\n6\tn/a\n", "line 6, column 3: \"n/a\" is not a number"},
+        {"a header and an empty cell", "x\ty\n1\t2\n2\t\n",
+         "line 3, column 3: a number is missing: a line holds one pair, x and y"},
+        {"32768 pairs", too_long, "line 32768, column 1: more than 32767 pairs: a pass takes at most 32767"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.messages.clear();
+        window.beeps = 0;
+        window.steps = {paste(c.paste), line("3")};
+        EXPECT_EQ(read_integer(), 3) << "the reply typed after the paste is the first";
+        EXPECT_EQ(window.beeps, 1);
+        EXPECT_EQ(window.messages, (std::vector<std::string>{"the paste is refused: " + c.reason}));
+        EXPECT_EQ(trace_lines().back(), "key 51 13");
+        discard_line();
+    }
+    window.messages.clear();
+    window.steps = {paste("2\n7\n8\n")};
+    EXPECT_EQ(read_integer(), 2);
+    EXPECT_EQ(read_integer(), 7);
+    EXPECT_TRUE(window.messages.empty()) << "a column is no table";
 }
 
 }  // namespace

@@ -95,9 +95,13 @@ const std::vector<KeyRun>& pc_codes() {
         {"Right", {Key::right}, none, scan(77)},
         {"Shift+Right", {Key::right}, shift, scan(77)},
         {"End, Down, PgDn, Ins, Del", {Key::end, Key::down, Key::page_down, Key::insert, Key::del}, none, scan(79)},
-        {"Shift+End, Down, PgDn, Ins, Del", {Key::end, Key::down, Key::page_down, Key::insert, Key::del}, shift,
+        {"Shift+End, Down, PgDn, Ins, Del",
+         {Key::end, Key::down, Key::page_down, Key::insert, Key::del},
+         shift,
          scan(79)},
-        {"Ctrl+Left, Right, End, PgDn, Home", {Key::left, Key::right, Key::end, Key::page_down, Key::home}, ctrl,
+        {"Ctrl+Left, Right, End, PgDn, Home",
+         {Key::left, Key::right, Key::end, Key::page_down, Key::home},
+         ctrl,
          scan(115)},
         {"Ctrl+PgUp", {Key::page_up}, ctrl, scan(132)},
         {"Ctrl+Up", {Key::up}, ctrl, scan(141)},
@@ -105,17 +109,20 @@ const std::vector<KeyRun>& pc_codes() {
         {"Alt+Home, Up, PgUp", {Key::home, Key::up, Key::page_up}, alt, scan(151)},
         {"Alt+Left", {Key::left}, alt, scan(155)},
         {"Alt+Right", {Key::right}, alt, scan(157)},
-        {"Alt+End, Down, PgDn, Ins, Del", {Key::end, Key::down, Key::page_down, Key::insert, Key::del}, alt,
-         scan(159)},
+        {"Alt+End, Down, PgDn, Ins, Del", {Key::end, Key::down, Key::page_down, Key::insert, Key::del}, alt, scan(159)},
         // The keypad with NumLock off: the cursor keys, and with Ctrl the
         // cursor keys with Ctrl. With Shift it types its digits.
         {"keypad 7, 8, 9", {Key::keypad_7, Key::keypad_8, Key::keypad_9}, none, scan(71)},
         {"keypad 4", {Key::keypad_4}, none, scan(75)},
         {"keypad 6", {Key::keypad_6}, none, scan(77)},
-        {"keypad 1, 2, 3, 0, .", {Key::keypad_1, Key::keypad_2, Key::keypad_3, Key::keypad_0, Key::keypad_period},
-         none, scan(79)},
-        {"Ctrl+keypad 4, 6, 1, 3, 7", {Key::keypad_4, Key::keypad_6, Key::keypad_1, Key::keypad_3, Key::keypad_7},
-         ctrl, scan(115)},
+        {"keypad 1, 2, 3, 0, .",
+         {Key::keypad_1, Key::keypad_2, Key::keypad_3, Key::keypad_0, Key::keypad_period},
+         none,
+         scan(79)},
+        {"Ctrl+keypad 4, 6, 1, 3, 7",
+         {Key::keypad_4, Key::keypad_6, Key::keypad_1, Key::keypad_3, Key::keypad_7},
+         ctrl,
+         scan(115)},
         {"Ctrl+keypad 9", {Key::keypad_9}, ctrl, scan(132)},
         {"Ctrl+keypad 8", {Key::keypad_8}, ctrl, scan(141)},
         {"Ctrl+keypad 2, 0, .", {Key::keypad_2, Key::keypad_0, Key::keypad_period}, ctrl, scan(145)},
@@ -127,6 +134,14 @@ const std::vector<KeyRun>& pc_codes() {
         {"Ctrl+[, \\, ]", {Key::left_bracket, Key::backslash, Key::right_bracket}, ctrl, code(27)},
         {"Ctrl+6, -", keys_of("6-"), ctrl, code(30)},
         {"Ctrl+2", keys_of("2"), ctrl, scan(3)},
+        {"Alt+[, ]", {Key::left_bracket, Key::right_bracket}, alt, scan(26)},
+        {"Alt+;, ', `", {Key::semicolon, Key::apostrophe, Key::grave}, alt, scan(39)},
+        {"Alt+\\", {Key::backslash}, alt, scan(43)},
+        {"Alt+,, ., /", {Key::comma, Key::period, Key::slash}, alt, scan(51)},
+        {"Ctrl+Space", {Key::space}, ctrl, code(32)},
+        {"Alt+Space", {Key::space}, alt, code(32)},
+        {"Shift+keypad 0...9", keys_from(Key::keypad_0, 10), shift, code('0')},
+        {"Shift+keypad .", {Key::keypad_period}, shift, code('.')},
     };
     return runs;
 }
@@ -241,10 +256,25 @@ TEST(KeyCodes, KeypadIsCursorKeysOnlyWhileNumLockIsOff) {
         EXPECT_EQ(describe(key_codes(k.key, shift_num_lock)), describe(scan(k.scan_code))) << index;
         // The digit itself then comes from text input.
         EXPECT_EQ(describe(key_codes(k.key, num_lock)), describe(nothing())) << index;
-        EXPECT_EQ(describe(key_codes(k.key, shift)), describe(nothing())) << index;
     }
-    for (const Modifiers m : {none, shift, num_lock, shift_num_lock}) {
+    for (const Modifiers m : {none, num_lock, shift_num_lock}) {
         EXPECT_EQ(key_codes(Key::keypad_5, m), nothing());
+    }
+}
+
+// With Shift and NumLock off the keypad types its digits (Shift inverts
+// NumLock), from the table, since the window gives no text for them; that
+// press passes no text on, so nothing is typed twice.
+TEST(KeyCodes, ShiftWithTheKeypadAndNumLockOffTypesItsDigit) {
+    const std::string characters = "0123456789.";
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const Key key = static_cast<Key>(static_cast<int>(Key::keypad_0) + static_cast<int>(i));
+        const auto character = static_cast<std::uint8_t>(characters[i]);
+        EXPECT_EQ(describe(key_codes(key, shift)), describe(code(character))) << characters[i];
+        const KeyAction action = key_action({.key = key, .modifiers = shift});
+        EXPECT_EQ(describe(action.codes), describe(code(character))) << characters[i];
+        EXPECT_FALSE(action.text) << characters[i];
+        EXPECT_TRUE(key_action({.key = key, .modifiers = num_lock}).text) << characters[i];
     }
 }
 

@@ -104,6 +104,28 @@ TEST_F(PasteFeedTest, KeysTypedDuringAPasteComeAfterIt) {
     EXPECT_EQ(queued(), std::string("1\r2\r9\0P", 7));
 }
 
+// Keys behind a paste keep their pairs: a scan code that acts follows its
+// 0, one that does not (Ctrl+F7, 0 100) leaves its 0 alone, whether the
+// paste types them or refuses its rest; and a step never parts a pair.
+TEST_F(PasteFeedTest, KeysBehindAPasteKeepTheirScanCodesWithTheirZeros) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "typed");
+        feed.add(std::string(PasteFeed::longest_step - 1, '7'));
+        press({0, 75});
+        press({0, 100});
+        press({'d'});
+        if (refused) {
+            EXPECT_TRUE(feed.refuse_rest());
+            EXPECT_EQ(queued(), std::string("\0K\0d", 4));
+            continue;
+        }
+        EXPECT_EQ(feed.feed().size(), PasteFeed::longest_step + 1) << "the pair is moved whole";
+        while (!feed.feed().empty()) {
+        }
+        EXPECT_EQ(queued(), std::string(PasteFeed::longest_step - 1, '7') + std::string("\0K\0d", 4));
+    }
+}
+
 TEST_F(PasteFeedTest, EscStopsTheRestOfAPaste) {
     feed.add(paste_codes("1\n2\n3\n"));
     feed.feed();

@@ -27,10 +27,17 @@ prefix="$tmp/prefix with space"
 cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
 
 check test -x "$prefix/bin/obrobka"
+check test -x "$prefix/libexec/obrobka/obrobka-window"
 check test -x "$prefix/bin/obrobka-launcher"
 check cmp -s "$prefix/share/obrobka/theory.txt" "$build/shipped/theory.txt"
 check cmp -s "$prefix/share/obrobka/Welcome.bmp" "$build/shipped/Welcome.bmp"
 check test -z "$(readelf -S "$prefix/bin/obrobka" | grep -E '\.(symtab|debug_info)')"
+check test -z "$(readelf -S "$prefix/libexec/obrobka/obrobka-window" | grep -E '\.(symtab|debug_info)')"
+# The program itself loads no window library: those are the window's (it
+# needs libpng, for the pictures of --plot), neither itself nor through
+# the libraries it loads.
+check test -z "$(readelf -d "$prefix/bin/obrobka" | grep NEEDED | grep -iE 'SDL|X11')"
+check test -z "$(ldd "$prefix/bin/obrobka" | grep -iE 'sdl|x11|xcb|wayland|libgl')"
 check test -s "$prefix/share/man/man1/obrobka.1.gz"
 check test "$(zcat "$prefix/share/man/man1/obrobka-launcher.1.gz")" = ".so man1/obrobka.1"
 check test -s "$prefix/share/doc/obrobka/copyright"
@@ -63,13 +70,14 @@ ln -s "$prefix/bin/obrobka-launcher" "$home/bin/obrobka-launcher"
 work="$home/.local/share/obrobka"
 
 # Starts the launcher in the background and waits until the program has
-# replaced it; sets program_pid.
+# replaced it, and started its window's program in its place; sets
+# program_pid.
 start() {
   (cd / && HOME="$home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
      exec "$home/bin/obrobka-launcher" >"$tmp/program.log" 2>&1) &
   program_pid=$!
   for _ in $(seq 200); do
-    if [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$prefix/bin/obrobka")" ]; then return 0; fi
+    if [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$prefix/libexec/obrobka/obrobka-window")" ]; then return 0; fi
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.05
   done

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Debian package as a user with a group of their own builds it: under
 # umask 0002, each directory of the package 0755, each program 0755 and
-# each other file 0644, all root's, and lintian finds nothing in it.
+# each other file 0644, all root's, every library its programs load among
+# its dependencies, and lintian finds nothing in it.
 #
 #   tests/install/package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -25,7 +26,7 @@ deb=${packages[0]}
 while read -r mode owner _ _ _ path _; do
   case "$path" in
     */) expected=drwxr-xr-x ;;
-    ./usr/bin/*) expected=-rwxr-xr-x ;;
+    ./usr/bin/* | ./usr/libexec/obrobka/obrobka-window) expected=-rwxr-xr-x ;;
     *) expected=-rw-r--r-- ;;
   esac
   [ "$mode" = "$expected" ] || fail "$path has mode $mode, not $expected"
@@ -33,6 +34,26 @@ while read -r mode owner _ _ _ path _; do
 done < <(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - && dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | grep -v ' \./$')
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/obrobka.desktop | grep -qx 'Exec="/usr/bin/obrobka-launcher"' ||
   fail "the desktop entry does not start /usr/bin/obrobka-launcher"
+
+# The package declares every library its two programs load: the package
+# that holds each library a program needs is among its dependencies.
+depends=" $(dpkg-deb -f "$deb" Depends | tr -s ',|' '  ' | sed 's/([^)]*)//g') "
+mkdir "$tmp/tree"
+dpkg-deb -x "$deb" "$tmp/tree"
+for program in "$tmp/tree/usr/bin/obrobka" "$tmp/tree/usr/libexec/obrobka/obrobka-window"; do
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 } $1 ~ "^/" && index($1, "/" l) == length($1) - length(l) { print $1 }' | head -n 1)
+    holder=
+    for candidate in "$path" "/usr$path" "${path#/usr}"; do
+      holder=$(dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [ -n "$holder" ] && break
+    done
+    if [ -z "$holder" ]; then
+      fail "${program#"$tmp/tree"} needs $library, which no installed package holds"
+    elif ! grep -q " $holder " <<<"$depends"; then
+      fail "${program#"$tmp/tree"} needs $library of $holder, not among the dependencies:$depends"
+    fi
+  done
+done
 
 # lintian's verdict, as make deb gives it: its last line.
 verdict=$("$source/scripts/lintian_verdict.sh" "$deb" 2>&1) || true

@@ -45,6 +45,7 @@ import websocket
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import cdp  # noqa: E402
 import host_server  # noqa: E402
+from pass_text import pass_text  # noqa: E402  (the desktop's pass too, scripts/perf.sh)
 
 RUNS = int(os.environ.get("PERF_RUNS", "5"))
 IDLE_S = float(os.environ.get("PERF_IDLE", "10"))
@@ -111,18 +112,6 @@ NOTICE_PROBE = 0xAAAAAA
 BEEP_PASTE = "beep"
 # The page's sound output made (at the beep) and asleep.
 SUSPENDED = "obrobkaPage.audio !== null && obrobkaPage.audio.state === 'suspended'"
-
-
-def pass_text():
-    """The count, then 32767 values of x and 32767 of y, one a line, as a
-    spreadsheet's columns would be copied (the values of scripts/perf.sh)."""
-    n = 32767
-    lines = [str(n)]
-    s = 12345
-    for _ in range(2 * n):
-        s = (s * 1103515245 + 12345) % 2147483648
-        lines.append("%.3f" % ((s % 2000000) / 1000))
-    return "\n".join(lines) + "\n"
 
 
 class Site:

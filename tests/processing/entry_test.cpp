@@ -2,17 +2,18 @@
 // and colours, the page breaks, the count's forms, and the refusal of
 // replies that cannot serve.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "processing/pass_fixture.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
+#include "support/float_bits.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -171,11 +172,18 @@ TEST_F(EntryTest, RefusedRepliesAreErasedAndTheSamePromptWaitsAgain) {
         const char* typed;
         bool at_count;
     } cases[] = {
-        {"abc", true}, {"-1", true}, {"-0x10", true}, {"32768", true}, {"40000", true}, {"99999999999999999999", true},
-        {"3.5", true}, {"2,5", true}, {"08", true}, {"0x", true}, {"3abc", true}, {"--3", true},
-        {"abc", false}, {"inf", false}, {"-inf", false}, {"nan", false}, {"infinity", false}, {"0x1p3", false},
-        {"0x10", false}, {"1e39", false}, {"-1e39", false}, {"3.5e38", false}, {"1,5", false}, {"1.5abc", false},
-        {"--1", false}, {".", false}, {"-", false}, {"e5", false}, {"1e", false}, {"1.2.3", false},
+        {"abc", true},     {"-1", true},        {"-0x10", true},
+        {"32768", true},   {"40000", true},     {"99999999999999999999", true},
+        {"3.5", true},     {"2,5", true},       {"08", true},
+        {"0x", true},      {"3abc", true},      {"--3", true},
+        {"abc", false},    {"inf", false},      {"-inf", false},
+        {"nan", false},    {"infinity", false}, {"0x1p3", false},
+        {"0x10", false},   {"1e39", false},     {"-1e39", false},
+        {"3.5e38", false}, {"1,5,", false},     {"1.5abc", false},
+        {"--1", false},    {".", false},        {"-", false},
+        {"e5", false},     {"1e", false},       {"1.2.3", false},
+        {"1,2,3", false},  {",", false},        {"1.5,5", false},
+        {"0x1,5", false},  {"1,5;", false},
     };
     for (const auto& c : cases) {
         reset_program();
@@ -204,9 +212,22 @@ TEST_F(EntryTest, AcceptedElementFormsKeepTheirValues) {
         const char* typed;
         float value;
     } cases[] = {
-        {"1e3", 1000.0F},   {"-.5", -0.5F},     {"+2", 2.0F},  {"1.", 1.0F},
-        {"3.4e38", 3.4e38F}, {"-3.4e38", -3.4e38F}, {"0.1", 0.1F}, {"1e-50", 0.0F},
-        {"007", 7.0F},      {"-0", -0.0F},
+        {"1e3", 1000.0F},
+        {"-.5", -0.5F},
+        {"+2", 2.0F},
+        {"1.", 1.0F},
+        {"3.4e38", 3.4e38F},
+        {"-3.4e38", -3.4e38F},
+        {"0.1", 0.1F},
+        {"1e-50", 0.0F},
+        {"007", 7.0F},
+        {"-0", -0.0F},
+        // A decimal comma is the point: blanks separate the numbers.
+        {"1,5", 1.5F},
+        {"-,5", -0.5F},
+        {"1,", 1.0F},
+        {"2,5e1", 25.0F},
+        {"0,1", 0.1F},
     };
     for (const auto& c : cases) {
         reset_program();
@@ -216,8 +237,7 @@ TEST_F(EntryTest, AcceptedElementFormsKeepTheirValues) {
         capture(host, arrays).key(27);
         run_pass(host);
         ASSERT_EQ(arrays.x.size(), 1u) << c.typed;
-        EXPECT_EQ(arrays.x[0], c.value) << c.typed;
-        EXPECT_EQ(std::signbit(arrays.x[0]), std::signbit(c.value)) << c.typed;
+        EXPECT_EQ(float_bits(arrays.x[0]), float_bits(c.value)) << c.typed;
         EXPECT_EQ(host.beeps, 0) << c.typed;
     }
 }

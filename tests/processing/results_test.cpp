@@ -390,6 +390,17 @@ TEST_F(ResultsTest, KeyThatDismissesTheNoticeIsTakenWhole) {
     EXPECT_EQ(after_escape.canvas.settings.background, 3) << "Esc on the notice does not leave";
 }
 
+// Ctrl+F6 is 0, 99 on the PC, and 99 is c: its second code copies nothing,
+// neither at the results screen nor when it dismisses the copy notice.
+TEST_F(ResultsTest, ASecondCodeCopiesNothing) {
+    ScriptHost host;
+    type_pass(host, example_x, example_y);
+    host.scan(99).key('c').scan(99).key('a').key(27);
+    run_pass(host);
+    EXPECT_EQ(file_bytes("Obrob.txt"), report_text(example_x.data(), example_y.data(), 4, fixed_tm()))
+        << "one report: the c typed";
+}
+
 TEST_F(ResultsTest, NextPassStartsFreshAndTheCursorStartsAgain) {
     ScriptHost host;
     Canvas plain;

@@ -51,7 +51,8 @@ void type_pass(ScriptHost& host) {
 // hands them over.
 void paste_at_wait(ScriptHost& host, PasteFeed& feed, std::string text, std::size_t lines) {
     host.call([&feed, text] {
-        feed.paste(text);
+        std::string reason;
+        feed.paste(text, reason);
         feed.feed();
     });
     for (std::size_t i = 1; i < lines; ++i) host.call([&feed] { feed.feed(); });
@@ -104,7 +105,8 @@ Entered paste_then_type(const std::string& before, const std::string& text, cons
     PasteFeed feed;
     if (!before.empty()) host.text(before);
     host.call([&feed, text] {
-        feed.paste(text);
+        std::string reason;
+        feed.paste(text, reason);
         while (feed.active()) feed.feed();
     });
     for (const std::string& line : after) host.line(line);
@@ -131,7 +133,11 @@ TEST_F(TableEntryTest, OtherPastesTypeAsTheyAlwaysDid) {
     // A reply already begun at the prompt: the paste goes on from it.
     e = paste_then_type("1", "1 2\n3 4\n", {"5 6", "7", "8"});
     EXPECT_EQ(e.x.size(), 11u);
-    // A table refused by the reader types as text: "1,5 2,5" is a count
+    // A count, then pairs of elements a line: the keys of a pass, typed.
+    e = paste_then_type("", "3\n1 2\n3 4\n5 6\n", {});
+    EXPECT_EQ(e.x, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(e.y, (std::vector<float>{4, 5, 6}));
+    // Lines of several numbers are no table either: "1,5 2,5" is a count
     // of 1 followed by text, refused.
     e = paste_then_type("", "1,5 2,5\n2 8 9\n", {"5 6"});
     EXPECT_EQ(e.beeps, 1);
@@ -139,12 +145,42 @@ TEST_F(TableEntryTest, OtherPastesTypeAsTheyAlwaysDid) {
     EXPECT_EQ(e.y, (std::vector<float>{5, 6}));
 }
 
+// A spreadsheet copy with one cell that is no number, pasted or dropped at
+// the count prompt, types nothing: the prompt stays empty, the pass that
+// follows is the one typed, and the results file holds only its report.
+TEST_F(TableEntryTest, ARefusedTableTypesNothingPastedOrDropped) {
+    const std::string table = "1\t-1\n2\t-2\n3\t-3\n4\t-4\n5\t-5\n6\tn/a\n";
+    write_file("bad.txt", table);
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "pasted");
+        write_file("Obrob.txt", "old\r\n");
+        ScriptHost host;
+        PasteFeed feed;
+        std::string reason;
+        bool typed = true;
+        host.call([&] {
+            typed = drop ? feed.drop("bad.txt", reason) : feed.paste(table, reason);
+            EXPECT_FALSE(feed.active());
+            EXPECT_EQ(keys_pending(), 0u);
+        });
+        host.line("2").line("1").line("3").line("4").line("2").key('c').key('a').key(key_escape);
+        run_pass(host);
+        reset_program();
+        EXPECT_FALSE(typed);
+        EXPECT_EQ(reason, "line 6, column 3: \"n/a\" is not a number");
+        const float xs[] = {1, 3};
+        const float ys[] = {4, 2};
+        EXPECT_EQ(file_bytes("Obrob.txt"), "old\r\n" + report_text(xs, ys, 2, fixed_tm()));
+    }
+}
+
 TEST_F(TableEntryTest, PasteAtAnElementPromptTypesAsText) {
     ScriptHost host;
     PasteFeed feed;
     host.line("2");
     host.call([&feed] {
-        feed.paste("x y\n1 2\n3 4\n");
+        std::string reason;
+        feed.paste("x y\n1 2\n3 4\n", reason);
         while (feed.active()) feed.feed();
     });
     Entered entered;

@@ -481,7 +481,7 @@ TEST_P(LineInput, TakesThePrintableKeys) {
     ScriptHost h;
     std::string codes;
     for (const int code : c.codes) codes.push_back(static_cast<char>(code));
-    h.text(codes);
+    h.press(codes);
     gotoxy(10, 5);
     long value = 0;
     testing::run_with(h, [&] { EXPECT_EQ(scan_integer(&value), 1); });
@@ -502,6 +502,7 @@ const TypedLine typed_lines[] = {
     {"BackspaceAtTheStart", {8, 8, '5', 13}, "5", 5, "\n"},
     {"BackspaceToEmpty", {'9', 8, 8, '4', 13}, "4", 4, "\n"},
     {"ScanCodesIgnored", {0, 72, '5', 0, 75, 13}, "5", 5, "\n"},
+    {"ScanCodesOfLettersIgnored", {0, 100, '7', 0, 20, 0, 53, 13}, "7", 7, "\n"},
     {"ControlCodesIgnored", {27, 1, 127, '6', 13}, "6", 6, "\n"},
     {"TabIsABlank", {'1', 9, '2', 13}, "1 2", 1, " 2\n"},
     {"HighCodesTaken", {'8', 0xA0, 13}, "8\xA0", 8, "\xA0\n"},

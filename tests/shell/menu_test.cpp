@@ -18,6 +18,7 @@
 #include "screen/keyboard.h"
 #include "shell/shell.h"
 #include "support/points.h"
+#include "support/scratch_dir.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
 #include "widgets/arrow.h"
@@ -394,6 +395,52 @@ TEST_F(MenuTest, ItemsRestartGraphicsAsTheirSequencesSay) {
         EXPECT_EQ(host.opened, 2 + test.restarts) << test.name;
         EXPECT_EQ(testing::sprite_images(), 1) << test.name;
     }
+}
+
+// A function, cursor or Alt key gives 0 and its scan code; only the scan
+// codes of F1 and the cursor keys act. So Ctrl+F7 (0, 100, the number of d)
+// deletes nothing, wherever it is pressed, and Alt+F9, Alt+F5, Alt+F2 and
+// Ctrl+Right (the numbers of p, l, i and t) open nothing.
+TEST_F(MenuTest, ASecondCodeActsOnlyAsItsKey) {
+    struct Case {
+        const char* name;
+        std::string before;  // keys, one a wait, that lead to the wait
+        std::uint8_t scan_code;
+        int restarts;  // graphics starts after the welcome and the menu
+    };
+    const Case cases[] = {
+        {"Ctrl+F7 at the menu", "a", 100, 0},
+        {"Ctrl+F7 at the welcome picture", "", 100, 0},
+        {"Ctrl+F7 at help", "a;", 100, 1},
+        {"Ctrl+F7 at the information box", "ai", 100, 0},
+        {"Ctrl+F7 at a page of the theory", "at", 100, 1},
+        {"Alt+F9 at the menu", "a", 112, 0},
+        {"Alt+F5 at the menu", "a", 108, 0},
+        {"Alt+F2 at the menu", "a", 105, 0},
+        {"Ctrl+Right at the menu", "a", 116, 0},
+        {"Alt+] at the menu", "a", 27, 0},
+    };
+    for (const Case& test : cases) {
+        reset_program();
+        std::ofstream("Obrob.txt") << "report\r\n";
+        std::ofstream("theory.txt") << "theory\r\n";
+        ScriptHost host;
+        host.keys(test.before).scan(test.scan_code).key('a');
+        EXPECT_EQ(run_with(host, [] { main(); }), -1) << test.name << ": the program goes on";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "report\r\n") << test.name;
+        EXPECT_EQ(host.opened, 2 + test.restarts) << test.name;
+        ASSERT_FALSE(host.snapshots.empty());
+        EXPECT_TRUE(host.last().graphics) << test.name << ": back at the menu";
+    }
+}
+
+// The scan codes that act still do after their 0, also when the key left
+// a screen: F1 after the information box opens help, an arrow moves.
+TEST_F(MenuTest, TheScanCodesOfF1AndTheCursorKeysStillAct) {
+    ScriptHost host;
+    host.key('a').key('i').scan(scan::f1).key('a').key('a');
+    run_with(host, [] { main(); });
+    EXPECT_EQ(host.opened, 3) << "help restarted graphics";
 }
 
 TEST_F(MenuTest, GraphicsFailureReportsAndEndsWithStatusOne) {

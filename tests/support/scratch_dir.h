@@ -4,11 +4,7 @@
 // without the privileges of root, so that a file the user may not read can
 // be made even when the tests run as root.
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,15 @@ inline void write_file(const std::string& name, std::string_view bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << "cannot write " << name;
+}
+
+// What was written to a temporary stream (std::tmpfile), which is closed.
+inline std::string stream_text(std::FILE* stream) {
+    std::rewind(stream);
+    std::string text;
+    for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+    std::fclose(stream);
+    return text;
 }
 
 inline std::string read_whole_file(const std::filesystem::path& path) {

@@ -29,12 +29,17 @@ ScriptHost& ScriptHost::key(std::uint8_t code) {
 }
 
 ScriptHost& ScriptHost::scan(std::uint8_t scan_code) {
-    steps_.push_back({{0, scan_code}, {}});
+    steps_.push_back({{0, scan_code}, {}, true});
     return *this;
 }
 
 ScriptHost& ScriptHost::text(std::string_view codes) {
     steps_.push_back({std::vector<std::uint8_t>(codes.begin(), codes.end()), {}});
+    return *this;
+}
+
+ScriptHost& ScriptHost::press(std::string_view codes) {
+    steps_.push_back({std::vector<std::uint8_t>(codes.begin(), codes.end()), {}, true});
     return *this;
 }
 
@@ -83,7 +88,11 @@ void ScriptHost::wait_for_key() {
             if (keys_pending() > 0) return;
             continue;
         }
-        for (const std::uint8_t code : step.codes) push_key(code);
+        if (step.scan) {
+            push_press(step.codes.data(), step.codes.size());
+        } else {
+            for (const std::uint8_t code : step.codes) push_key(code);
+        }
         if (!step.codes.empty()) return;
     }
     throw ScriptEnded{};

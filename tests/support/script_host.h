@@ -45,8 +45,9 @@ public:
 
     // Script steps; each is delivered at one key wait.
     ScriptHost& key(std::uint8_t code);
-    ScriptHost& scan(std::uint8_t scan_code);       // 0 then the scan code
-    ScriptHost& text(std::string_view codes);       // all at one wait
+    ScriptHost& scan(std::uint8_t scan_code);       // a key of 0 and its scan code (push_scan)
+    ScriptHost& text(std::string_view codes);       // all at one wait, each byte a code
+    ScriptHost& press(std::string_view codes);      // key presses at one wait: each 0 with its scan code
     ScriptHost& line(std::string_view codes);       // the codes and Enter, at one wait
     ScriptHost& keys(std::string_view codes);       // one code per wait
     // A step that runs code at the wait instead of delivering keys; the wait
@@ -60,12 +61,14 @@ public:
     int opened = 0;  // open_graphics calls
     int closed = 0;  // close_graphics calls
     int beeps = 0;
+    int busy_calls = 0;  // Host::busy, while the program waited of its own accord
 
     bool open_graphics(std::string& reason) override;
     void close_graphics() override;
     void wait_for_key() override;
     [[noreturn]] void end_program(int status) override;
     void beep() override { ++beeps; }
+    void busy() override { ++busy_calls; }
 
     const Snapshot& last() const { return snapshots.back(); }
 
@@ -73,6 +76,7 @@ private:
     struct Step {
         std::vector<std::uint8_t> codes;
         std::function<void()> action;
+        bool scan = false;  // a function or cursor key, as the window gives it
     };
     std::deque<Step> steps_;
 };

@@ -22,12 +22,6 @@ inline void push_keys(std::string_view codes) {
     for (const char c : codes) push_key(static_cast<std::uint8_t>(c));
 }
 
-// 0, then the scan code: a function or cursor key.
-inline void push_scan(std::uint8_t scan_code) {
-    push_key(0);
-    push_key(scan_code);
-}
-
 // How many sprite images exist (0 or 1).
 inline int sprite_images() { return sprite.live_images; }
 

@@ -441,6 +441,25 @@ def run(web_dir, goldens, desktop):
             page.wait_for_screen("main_menu.png")
             check(page.download("download-results", r"Obrob\.txt") == pasted, "a refused paste changed Obrob.txt")
 
+            step("a table with a cell that is no number, pasted at the count prompt: nothing typed, a beep, "
+                 "the reason in the status line")
+            session.evaluate("navigator.clipboard.writeText(%r)" % "1\t-1\n2\t-2\n3\t-3\n4\t-4\n5\t-5\n6\tn/a\n",
+                             await_promise=True)
+            menu = page.canvas()
+            session.key("p")
+            page.wait_for_change(menu, "no count prompt came")
+            beeps = session.evaluate("window.beeps")
+            paste()
+            reason = 'The paste is refused: line 6, column 3: "n/a" is not a number'
+            page.wait_until("document.getElementById('message').textContent === %r" % reason,
+                            "the reason of the refused table")
+            check(session.evaluate("window.beeps") == beeps + 1, "the refused table did not beep once")
+            # Typed, the table would have made 1 the count; nothing was, so
+            # a count of 0 goes back to the menu.
+            session.type("0\n")
+            page.wait_for_screen("main_menu.png")
+            check(page.download("download-results", r"Obrob\.txt") == pasted, "a refused table changed Obrob.txt")
+
             step("Save picture: the desktop's screenshot of the menu")
             width, height, shot = png.read(page.download("save-picture", r"obrobka-\d{8}-\d{6}\.png"))
             check((width, height) == (WIDTH, HEIGHT) and shot == page.golden("main_menu.png"),

@@ -54,6 +54,13 @@ constexpr SdlKey sdl_keys[] = {
     {SDLK_LEFTBRACKET, Key::left_bracket},
     {SDLK_BACKSLASH, Key::backslash},
     {SDLK_RIGHTBRACKET, Key::right_bracket},
+    {SDLK_SEMICOLON, Key::semicolon},
+    {SDLK_QUOTE, Key::apostrophe},
+    {SDLK_BACKQUOTE, Key::grave},
+    {SDLK_COMMA, Key::comma},
+    {SDLK_PERIOD, Key::period},
+    {SDLK_SLASH, Key::slash},
+    {SDLK_SPACE, Key::space},
 };
 
 // The typing keys at their places on a US keyboard.
@@ -67,6 +74,12 @@ constexpr SdlPlace sdl_places[] = {
     {SDL_SCANCODE_LEFTBRACKET, Key::left_bracket},
     {SDL_SCANCODE_BACKSLASH, Key::backslash},
     {SDL_SCANCODE_RIGHTBRACKET, Key::right_bracket},
+    {SDL_SCANCODE_SEMICOLON, Key::semicolon},
+    {SDL_SCANCODE_APOSTROPHE, Key::apostrophe},
+    {SDL_SCANCODE_GRAVE, Key::grave},
+    {SDL_SCANCODE_COMMA, Key::comma},
+    {SDL_SCANCODE_PERIOD, Key::period},
+    {SDL_SCANCODE_SLASH, Key::slash},
 };
 
 }  // namespace

@@ -49,9 +49,11 @@ namespace obrobka {
 namespace {
 
 constexpr const char* window_title = "obrobka";
-// A beep that cannot sound (no sound device) is shown in the title instead,
-// for a moment, so that a refused reply never just vanishes.
-constexpr const char* silent_beep_title = "obrobka: beep (no sound device)";
+// A message in the title, and how long it stays: the reason a paste or a
+// drop is refused, and the word of a beep that cannot sound (no sound
+// device), so that a refused reply never just vanishes.
+constexpr std::int64_t message_shown_ns = 6'000'000'000;
+constexpr const char* silent_beep_message = "beep (no sound device)";
 constexpr std::int64_t silent_beep_shown_ns = 1'500'000'000;
 // While a paste is typed: how often the picture is brought up to date and
 // how often the window's events are looked at (for an Esc).
@@ -99,6 +101,10 @@ public:
 
     void beep() override { key_wait_.beep(); }
 
+    void busy() override {
+        if (window_ != nullptr) key_wait_.busy();
+    }
+
 private:
     // The key wait's calls.
     bool ready_surface(bool& same) override {
@@ -128,13 +134,13 @@ private:
     }
 
     void wait_events(int timeout_ms) override {
-        // The sound device is closed at the end of a beep, and the title of
-        // a silent one put back.
-        for (const std::int64_t beep_end : {beeper_.ends_ns(), silent_beep_ends_ns_}) {
-            if (beep_end == 0) continue;
-            const std::int64_t left = std::max<std::int64_t>(beep_end - monotonic_ns(), 0);
-            const int beep_ms = static_cast<int>(left / 1'000'000) + 1;
-            timeout_ms = timeout_ms < 0 ? beep_ms : std::min(timeout_ms, beep_ms);
+        // The sound device is closed at the end of a beep, and the title is
+        // given back at the end of a message.
+        for (const std::int64_t end : {beeper_.ends_ns(), title_message_ends_ns_}) {
+            if (end == 0) continue;
+            const std::int64_t left = std::max<std::int64_t>(end - monotonic_ns(), 0);
+            const int end_ms = static_cast<int>(left / 1'000'000) + 1;
+            timeout_ms = timeout_ms < 0 ? end_ms : std::min(timeout_ms, end_ms);
         }
         SDL_Event event;
         const bool got = timeout_ms >= 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_WaitEvent(&event) != 0;
@@ -143,8 +149,10 @@ private:
             poll_events();
         }
         beeper_.close_when_done(monotonic_ns());
-        end_silent_beep_when_done(monotonic_ns());
+        end_title_message_when_done(monotonic_ns());
     }
+
+    void show_message(const std::string& message) override { show_in_title(message, message_shown_ns); }
 
     void poll_events() override {
         SDL_Event event;
@@ -153,15 +161,24 @@ private:
 
     // A beep that cannot sound is shown in the title for a moment.
     void sound_beep() override {
-        if (beeper_.beep() || window_ == nullptr) return;
-        set_title(silent_beep_title);
-        silent_beep_ends_ns_ = monotonic_ns() + silent_beep_shown_ns;
+        if (!beeper_.beep()) show_in_title(silent_beep_message, silent_beep_shown_ns);
     }
 
-    void end_silent_beep_when_done(std::int64_t now_ns) {
-        if (silent_beep_ends_ns_ == 0 || now_ns < silent_beep_ends_ns_) return;
+    // The title says "obrobka: " and the message for shown_ns, then names
+    // the program again. A message is never cut short by one that would go
+    // sooner: the reason of a refusal outlasts the word of its silent beep.
+    void show_in_title(const std::string& message, std::int64_t shown_ns) {
+        if (window_ == nullptr) return;
+        const std::int64_t ends_ns = monotonic_ns() + shown_ns;
+        if (ends_ns < title_message_ends_ns_) return;
+        set_title((std::string(window_title) + ": " + message).c_str());
+        title_message_ends_ns_ = ends_ns;
+    }
+
+    void end_title_message_when_done(std::int64_t now_ns) {
+        if (title_message_ends_ns_ == 0 || now_ns < title_message_ends_ns_) return;
         set_title(window_title);
-        silent_beep_ends_ns_ = 0;
+        title_message_ends_ns_ = 0;
     }
 
     // Each change of the title is told in the trace.
@@ -410,8 +427,8 @@ private:
     SDL_Rect windowed_{};
     std::vector<std::uint32_t> staging_;
     Beeper beeper_;
-    // When the title's word of a silent beep is to go, or 0.
-    std::int64_t silent_beep_ends_ns_ = 0;
+    // When the title's message is to go, or 0.
+    std::int64_t title_message_ends_ns_ = 0;
     TextScreen text_screen_;
     KeyWait key_wait_;
 };

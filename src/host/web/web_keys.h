@@ -43,6 +43,7 @@ inline constexpr WebKey named_keys[] = {
     {"PageUp", Key::page_up}, {"ArrowLeft", Key::left}, {"ArrowRight", Key::right},
     {"End", Key::end},        {"ArrowDown", Key::down}, {"PageDown", Key::page_down},
     {"Insert", Key::insert},  {"Delete", Key::del},     {"PrintScreen", Key::print_screen},
+    {" ", Key::space},
 };
 inline constexpr WebKey keypad_places[] = {
     {"NumpadEnter", Key::keypad_enter}, {"Numpad0", Key::keypad_0}, {"Numpad1", Key::keypad_1},
@@ -53,7 +54,9 @@ inline constexpr WebKey keypad_places[] = {
 // The typing keys that are no letter or digit: by their symbol, and by their
 // place on a US keyboard.
 inline constexpr WebKey punctuation_symbols[] = {
-    {"-", Key::minus}, {"=", Key::equals}, {"[", Key::left_bracket}, {"\\", Key::backslash}, {"]", Key::right_bracket},
+    {"-", Key::minus},         {"=", Key::equals},    {"[", Key::left_bracket}, {"\\", Key::backslash},
+    {"]", Key::right_bracket}, {";", Key::semicolon}, {"'", Key::apostrophe},   {"`", Key::grave},
+    {",", Key::comma},         {".", Key::period},    {"/", Key::slash},
 };
 inline constexpr WebKey punctuation_places[] = {
     {"Minus", Key::minus},
@@ -61,13 +64,19 @@ inline constexpr WebKey punctuation_places[] = {
     {"BracketLeft", Key::left_bracket},
     {"Backslash", Key::backslash},
     {"BracketRight", Key::right_bracket},
+    {"Semicolon", Key::semicolon},
+    {"Quote", Key::apostrophe},
+    {"Backquote", Key::grave},
+    {"Comma", Key::comma},
+    {"Period", Key::period},
+    {"Slash", Key::slash},
 };
 
 // The key a symbol names (KeyboardEvent.key), or Key::other.
 Key key_of_symbol(std::string_view symbol);
 
 // The typing key at a place on a US keyboard (KeyboardEvent.code): a
-// letter, a digit, - = [ \\ ], or Key::other.
+// letter, a digit, - = [ \\ ] ; ' ` , . /, or Key::other.
 Key key_at_place(std::string_view code);
 
 // A press as the page reports it: the keypad by its place, any other key

@@ -39,6 +39,8 @@ void obrobka_web_draw(const std::uint8_t* rgba, int first_row, int end_row, int 
 // The sample rate of the page's sound output, 0 when it has none.
 int obrobka_web_sample_rate();
 void obrobka_web_beep(const float* samples, int count, int rate);
+// Shows a message in the page's status line.
+void obrobka_web_say(const char* text);
 // Shows that the program has ended; the next key reloads the page.
 void obrobka_web_ended(int status);
 // Leaves the program suspended for good: only a reload starts it again.
@@ -158,6 +160,15 @@ private:
     void wait_events(int timeout_ms) override { obrobka_web_await_key(timeout_ms); }
 
     void poll_events() override { obrobka_web_yield(); }
+
+    // A refusal's reason, in the status line below the picture as a
+    // sentence of the page's.
+    void show_message(const std::string& message) override {
+        std::string sentence = message;
+        if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+            sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+        obrobka_web_say(sentence.c_str());
+    }
 
     void sound_beep() override {
         const int rate = obrobka_web_sample_rate();

@@ -770,6 +770,15 @@ var LibraryObrobkaPage = {
     source.start();
   },
 
+  obrobka_web_say__deps: ['$obrobkaPage'],
+  obrobka_web_say: function(text) {
+    // Read here from the heap: the toolchain's string helpers differ
+    // between its releases.
+    var end = text;
+    while (HEAPU8[end] !== 0) end++;
+    obrobkaPage.say(new TextDecoder().decode(HEAPU8.slice(text, end)));
+  },
+
   obrobka_web_ended__deps: ['$obrobkaPage'],
   obrobka_web_ended: function(status) {
     obrobkaPage.ended = true;

@@ -31,7 +31,7 @@ std::set<Key> keys_between(Key first, Key last) {
 }
 const std::set<Key> all_keys = keys_between(Key::enter, Key::print_screen);
 const std::set<Key> typing_keys = [] {
-    std::set<Key> keys = keys_between(Key::letter_a, Key::right_bracket);
+    std::set<Key> keys = keys_between(Key::letter_a, Key::slash);
     return keys;
 }();
 const std::set<Key> keypad_keys = [] {

@@ -1,0 +1,52 @@
+// The desktop window's program: the shell behind the SDL window. obrobka
+// (main.cpp) reads the command line and starts this program in its place
+// for a run with a window, so that a run without one (--report, --plot,
+// --help) never loads SDL and the window system's libraries.
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "base/end_signals.h"
+#include "host/sdl/window_sdl.h"
+#include "screen/host.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The folder of the shipped files as installed: share/obrobka of the tree
+// this program's libexec/obrobka folder is in, wherever the tree was
+// installed (the package's /usr, make install's PREFIX); empty when there
+// is none, as for the program in the build folder.
+std::string installed_shipped_folder() {
+    std::string program(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return {};
+    program.resize(static_cast<std::size_t>(length));
+    const std::string folder = program.substr(0, program.rfind('/') + 1) + OBROBKA_SHIPPED_FROM_WINDOW;
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return {};
+    const std::string found = real;
+    std::free(real);
+    return found;
+}
+
+}  // namespace
+
+int main() {
+    obrobka::catch_end_signals();
+    try {
+        obrobka::use_window();
+        obrobka::main(installed_shipped_folder());
+    } catch (const std::bad_alloc& error) {
+        // What could not be had is told; nothing of the user's is open.
+        std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());
+        return 1;
+    }
+    // The normal end of the run has status 0.
+    obrobka::host().end_program(0);
+}
