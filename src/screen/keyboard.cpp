@@ -1,16 +1,20 @@
 #include "screen/keyboard.h"
 
 #include <deque>
+#include <utility>
 
+#include "screen/console.h"
 #include "screen/host.h"
 
 namespace obrobka {
 
 namespace {
 
-// The keyboard's state: the codes queued, first to be read at the front.
+// The keyboard's state: the codes queued, first to be read at the front,
+// and what a tap types at the wait under way.
 struct KeyboardState {
     std::deque<std::uint8_t> queue;
+    TapKeys tap;
 };
 KeyboardState state;
 
@@ -30,5 +34,15 @@ int getch() {
     state.queue.pop_front();
     return code;
 }
+
+std::string tap_keys(int x, int y) {
+    if (line_input_waiting()) return {};
+    if (state.tap) return state.tap(x, y);
+    return " ";
+}
+
+TapKeysDuringWait::TapKeysDuringWait(TapKeys keys) : outer_(std::exchange(state.tap, std::move(keys))) {}
+
+TapKeysDuringWait::~TapKeysDuringWait() { state.tap = std::move(outer_); }
 
 }  // namespace obrobka

@@ -91,4 +91,33 @@ bool move_arrow(int code, std::int16_t& X, std::int16_t& Y) {
     }
 }
 
+std::string keys_into(const Box& hit, std::int16_t X, std::int16_t Y) {
+    std::string keys;
+    // One step at a time by move_arrow's own rules, first across, then up
+    // or down; a step that moves nothing is an edge the box lies beyond.
+    const auto step = [&](std::uint8_t code, std::int16_t& along) {
+        const std::int16_t before = along;
+        move_arrow(code, X, Y);
+        keys += '\0';
+        keys += static_cast<char>(code);
+        return along != before;
+    };
+    while (X <= hit.left || X >= hit.right) {
+        if (!step(X <= hit.left ? scan::right : scan::left, X)) return {};
+    }
+    while (Y <= hit.top || Y >= hit.bottom) {
+        if (!step(Y <= hit.top ? scan::down : scan::up, Y)) return {};
+    }
+    keys += static_cast<char>(key_enter);
+    return keys;
+}
+
+ArrowWait::ArrowWait(std::span<const Box> hits, std::int16_t X, std::int16_t Y)
+    : tap_([hits, X, Y](int x, int y) {
+          for (const Box& hit : hits) {
+              if (hit.contains(x, y)) return keys_into(hit, X, Y);
+          }
+          return std::string();
+      }) {}
+
 }  // namespace obrobka
