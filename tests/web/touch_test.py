@@ -217,6 +217,22 @@ def run(web_dir, goldens):
             check(not page.entry_shown(), "the entry line is shown at the results")
             page.keep_screenshot("phone, data entry done")
 
+            step("the screen in words: the results' seven values and the correlation's words, Ukrainian marked")
+            said = session.evaluate("""Array.from(document.querySelectorAll('#screen-text p'))
+                .map(p => [p.textContent, p.lang])""")
+            text = "\n".join(line for line, _ in said)
+            for words in ("2.500000", "4.000000", "1.666667", "2.000000", "1.290994", "1.414214", "0.912871",
+                          "\u0441\u0438\u043b\u044c\u043d\u043e\u044e", "\u043f\u0440\u044f\u043c\u043e\u044e",
+                          "Results of processing", "Copy in the file"):
+                check(words in text, "the screen's words lack %r: %s" % (words, said))
+            check(all((lang == "uk") == any("\u0400" <= c <= "\u04ff" for c in line) for line, lang in said),
+                  "lang=uk is not on the Cyrillic lines alone: %s" % said)
+            check(session.evaluate("""(() => { const region = document.getElementById('screen-text');
+                const canvas = document.getElementById('screen');
+                return region.getAttribute('aria-live') === 'polite' && canvas.getAttribute('aria-label') !== '' &&
+                       canvas.getAttribute('aria-describedby') === 'screen-text'; })()"""),
+                  "the live region or the canvas's name is missing")
+
             step("taps on the drawn buttons: Copy in the file, a tap at its notice, Exit to menu")
             page.tap_picture(100, 440)
             page.wait_for_screen("copy_notice.png")

@@ -237,6 +237,30 @@ var LibraryObrobkaTouch = {
       });
     },
 
+    // ---- The screen in words -----------------------------------------------
+
+    // The live region holds a paragraph for each line the screen says, in
+    // reading order; only the lines that changed are written, so that a
+    // screen reader tells what changed (the reply being typed, a notice).
+    // A line with Cyrillic letters is Ukrainian.
+    say: function(text) {
+      var region = document.getElementById('screen-text');
+      if (!region) return;
+      var lines = text.split('\n').filter(function(line) { return line !== ''; });
+      while (region.children.length > lines.length) region.lastChild.remove();
+      lines.forEach(function(line, i) {
+        var paragraph = region.children[i];
+        if (!paragraph) paragraph = region.appendChild(document.createElement('p'));
+        if (paragraph.textContent === line) return;
+        paragraph.textContent = line;
+        if (/[\u0400-\u04ff]/.test(line)) {
+          paragraph.lang = 'uk';
+        } else {
+          paragraph.removeAttribute('lang');
+        }
+      });
+    },
+
     // Whether a key belongs to a control of the page (a button, the entry
     // line) and not to the program.
     forControl: function(event) {
@@ -246,7 +270,12 @@ var LibraryObrobkaTouch = {
   },
 
   obrobka_web_waiting__deps: ['$obrobkaTouch'],
-  obrobka_web_waiting: function(lineInput) { obrobkaTouch.waiting(lineInput !== 0); },
+  obrobka_web_waiting: function(lineInput, said) {
+    obrobkaTouch.waiting(lineInput !== 0);
+    // (The browser's TextDecoder, as every release of the toolchain has it.)
+    var end = HEAPU8.indexOf(0, said);
+    obrobkaTouch.say(new TextDecoder().decode(HEAPU8.subarray(said, end < 0 ? said : end)));
+  },
 };
 
 mergeInto(LibraryManager.library, LibraryObrobkaTouch);

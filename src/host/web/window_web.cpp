@@ -16,6 +16,7 @@
 #include "host/paste.h"
 #include "host/picture.h"
 #include "host/scaler.h"
+#include "host/screen_words.h"
 #include "host/web/web_keys.h"
 #include "screen/console.h"
 #include "screen/host.h"
@@ -47,8 +48,9 @@ void obrobka_web_halt();
 // Whether the page's address asks for the trace (?trace): 1 or 0.
 int obrobka_web_trace_wanted();
 // Before each sleep of a key wait: whether line input reads a line (1) or
-// not (0), for the page's entry line.
-void obrobka_web_waiting(int line_input);
+// not (0), for the page's entry line, and what the screen says (its lines
+// in UTF-8, each ended by a line feed), for its live region.
+void obrobka_web_waiting(int line_input, const char* screen_text);
 }
 
 namespace obrobka {
@@ -172,7 +174,9 @@ private:
     }
 
     void wait_events(int timeout_ms) override {
-        obrobka_web_waiting(line_input_waiting() ? 1 : 0);
+        std::string said;
+        for (const std::string& line : screen_lines()) said += line + '\n';
+        obrobka_web_waiting(line_input_waiting() ? 1 : 0, said.c_str());
         obrobka_web_await_key(timeout_ms);
     }
 
