@@ -6,6 +6,7 @@
 #include "base/cp866.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
+#include "screen/keyboard.h"
 
 namespace obrobka {
 
@@ -46,6 +47,16 @@ std::vector<std::string> canvas_lines(const Canvas& board) {
         }
         if (!line.empty()) lines.push_back(cp866_to_utf8(line));
         first = end;
+    }
+    // Last, the button the arrow points at: the texts that stand in it.
+    if (const std::optional<PointedBox> box = pointed_box()) {
+        std::string label;
+        for (const CanvasText& text : texts) {
+            if (text.x < box->left || text.x > box->right || text.y < box->top || text.y > box->bottom) continue;
+            if (!label.empty()) label += ' ';
+            label += trimmed(text.text);
+        }
+        if (!label.empty()) lines.push_back("The arrow is on: " + cp866_to_utf8(label));
     }
     return lines;
 }

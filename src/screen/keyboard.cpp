@@ -15,6 +15,7 @@ namespace {
 struct KeyboardState {
     std::deque<std::uint8_t> queue;
     TapKeys tap;
+    std::optional<PointedBox> pointed;
 };
 KeyboardState state;
 
@@ -41,8 +42,14 @@ std::string tap_keys(int x, int y) {
     return " ";
 }
 
-TapKeysDuringWait::TapKeysDuringWait(TapKeys keys) : outer_(std::exchange(state.tap, std::move(keys))) {}
+std::optional<PointedBox> pointed_box() { return state.pointed; }
 
-TapKeysDuringWait::~TapKeysDuringWait() { state.tap = std::move(outer_); }
+TapKeysDuringWait::TapKeysDuringWait(TapKeys keys, std::optional<PointedBox> pointed)
+    : outer_(std::exchange(state.tap, std::move(keys))), outer_pointed_(std::exchange(state.pointed, pointed)) {}
+
+TapKeysDuringWait::~TapKeysDuringWait() {
+    state.tap = std::move(outer_);
+    state.pointed = outer_pointed_;
+}
 
 }  // namespace obrobka

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace obrobka {
@@ -34,16 +35,25 @@ bool kbhit();
 using TapKeys = std::function<std::string(int x, int y)>;
 // The keys a tap at (x, y) types now.
 std::string tap_keys(int x, int y);
-// A loop's tap keys for as long as it lives: for one wait.
+// Where the arrow of the wait under way points: the box (corners included)
+// of the push button it stands on, for a window that tells it in words.
+struct PointedBox {
+    int left, top, right, bottom;
+};
+std::optional<PointedBox> pointed_box();
+
+// A loop's tap keys, and the button its arrow points at, for as long as it
+// lives: for one wait.
 class TapKeysDuringWait {
 public:
-    explicit TapKeysDuringWait(TapKeys keys);
+    explicit TapKeysDuringWait(TapKeys keys, std::optional<PointedBox> pointed = std::nullopt);
     ~TapKeysDuringWait();
     TapKeysDuringWait(const TapKeysDuringWait&) = delete;
     TapKeysDuringWait& operator=(const TapKeysDuringWait&) = delete;
 
 private:
     TapKeys outer_;
+    std::optional<PointedBox> outer_pointed_;
 };
 
 }  // namespace obrobka

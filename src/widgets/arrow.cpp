@@ -1,10 +1,11 @@
 #include "widgets/arrow.h"
 
 #include <cstdlib>
+#include <optional>
 
+#include "base/cp866.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
-#include "base/cp866.h"
 #include "screen/graph_mode.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
@@ -112,12 +113,26 @@ std::string keys_into(const Box& hit, std::int16_t X, std::int16_t Y) {
     return keys;
 }
 
+namespace {
+
+// The box of the button that Enter would fire with the arrow at (X, Y).
+std::optional<PointedBox> pointed_by(std::span<const Box> hits, std::int16_t X, std::int16_t Y) {
+    for (const Box& hit : hits) {
+        if (hit.contains(X, Y)) return PointedBox{hit.left, hit.top, hit.right, hit.bottom};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ArrowWait::ArrowWait(std::span<const Box> hits, std::int16_t X, std::int16_t Y)
-    : tap_([hits, X, Y](int x, int y) {
-          for (const Box& hit : hits) {
-              if (hit.contains(x, y)) return keys_into(hit, X, Y);
-          }
-          return std::string();
-      }) {}
+    : tap_(
+          [hits, X, Y](int x, int y) {
+              for (const Box& hit : hits) {
+                  if (hit.contains(x, y)) return keys_into(hit, X, Y);
+              }
+              return std::string();
+          },
+          pointed_by(hits, X, Y)) {}
 
 }  // namespace obrobka

@@ -1,7 +1,7 @@
 // What the screen says in words, through the real screens with a scripted
 // keyboard: the menu's items, a notice drawn over them, the count prompt
-// with the reply typed so far, and the results with their seven values and
-// the correlation's words.
+// with the reply typed so far, and the results with their seven values, the
+// correlation's words and the button under the arrow.
 
 #include "host/screen_words.h"
 
@@ -50,7 +50,9 @@ TEST_F(ScreenWordsTest, TheMenuANoticeOverItThePromptAndTheResults) {
     run_with(host, [] { main(); });
     ASSERT_EQ(seen.size(), 6u);
 
+    // The arrow starts between the menu's buttons.
     const std::vector<std::string> menu = seen[0];
+    EXPECT_EQ(joined(menu).find("The arrow is on"), std::string::npos) << joined(menu);
     for (const char* item :
          {"Information", "To delete", "the file", "To look", "The theory", "Help-F1", "Processing of array  Exit"}) {
         EXPECT_NE(joined(menu).find(item), std::string::npos) << item << " in\n" << joined(menu);
@@ -78,6 +80,7 @@ TEST_F(ScreenWordsTest, TheMenuANoticeOverItThePromptAndTheResults) {
                            "Коефiцiент парноi кореляцii:",
                            "0.912871  -кореляцiйна  залежнiсть э  сильною,  прямою",
                            "Copy in the file  Next processing of array  Exit to menu",
+                           "The arrow is on: Next processing of array",
                        }));
 }
 
