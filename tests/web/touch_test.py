@@ -173,6 +173,16 @@ def run(web_dir, goldens):
                                                                               "touch" if touch else "mouse"))
                 page.keep_screenshot(name)
 
+            step("Full screen takes the page, not the bare canvas, and the picture in it keeps the same rule")
+            emulate(1280, 720, 1.5, False)
+            page.open()
+            page.click("full-screen")
+            page.wait_until("document.fullscreenElement === document.body", "the page in full screen")
+            check(page.inside() and page.sharp_scale(1.5) is not None,
+                  "the picture in full screen is not whole in the window: %s" % page.box("screen"))
+            page.click("full-screen")
+            page.wait_until("document.fullscreenElement === null", "the page out of full screen")
+
             step("at device-pixel ratios %s the picture is a whole multiple of 640x480 device pixels" % RATIOS)
             for ratio in RATIOS:
                 emulate(1280, 900, ratio, False)

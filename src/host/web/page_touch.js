@@ -41,6 +41,15 @@ var LibraryObrobkaTouch = {
         touch.touching = event.pointerType === 'touch' || event.pointerType === 'pen';
       }, true);
       window.addEventListener('resize', touch.fit);
+      // A message or a control that grows (or shrinks) changes the room
+      // the picture has.
+      if (window.ResizeObserver) {
+        var observer = new ResizeObserver(function() { touch.fit(); });
+        ['controls', 'message', 'page-tools'].forEach(function(id) {
+          var part = document.getElementById(id);
+          if (part) observer.observe(part);
+        });
+      }
       document.addEventListener('fullscreenchange', touch.fit);
       touch.fit();
     },
@@ -141,12 +150,13 @@ var LibraryObrobkaTouch = {
     },
 
     // The entry line follows the line the program has typed: Enter takes
-    // it, Backspace shortens it.
+    // it, Backspace shortens it, a character of the key bar lengthens it.
     keptInStep: function(key) {
       var line = document.getElementById('entry-line');
       if (!line || line.hidden) return;
       if (key === 'Enter') line.value = '';
       if (key === 'Backspace') line.value = line.value.slice(0, -1);
+      if (key.length === 1) line.value += key;
       obrobkaTouch.typed = line.value;
     },
 
