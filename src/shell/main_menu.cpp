@@ -98,7 +98,10 @@ void main(const std::string& folder) {
     std::int16_t c = 0;
     do {
         draw_saucer(X, Y);
-        c = static_cast<std::int16_t>(getch());
+        {
+            const ArrowWait tapped(menu_hits, X, Y);
+            c = static_cast<std::int16_t>(getch());
+        }
         draw_saucer(X, Y);
         // The 0 before a scan code does nothing, and the scan code then
         // comes as a key of its own: so the letters H, K, M and P move the
