@@ -50,7 +50,13 @@
     try {
       // Beside index.html, so that its scope is the page's folder, wherever
       // the host puts it.
-      navigator.serviceWorker.register('service-worker.js').then(ask, function() {});
+      navigator.serviceWorker.register('service-worker.js').then(function(registration) {
+        // A worker of a new build installing or waiting takes over by
+        // itself, and the change of controller asks it. The worker it
+        // replaces is not asked: a question would wake it while the
+        // browser retires it, and keep the new build out until it idles.
+        if (!registration.installing && !registration.waiting) ask();
+      }, function() {});
     } catch (error) {
       // A browser that refuses the page a worker (blocked site data): the
       // page runs all the same, with the network.

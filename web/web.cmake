@@ -28,10 +28,11 @@ endforeach()
 target_sources(obrobka_screen PRIVATE ${OBROBKA_NATIVE_BUILD}/generated/font_data.cpp)
 
 set(WEB_HOST_JS ${CMAKE_SOURCE_DIR}/src/host/web/window_web.js)
+set(WEB_TOUCH_JS ${CMAKE_SOURCE_DIR}/src/host/web/page_touch.js)
 add_executable(obrobka ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
 target_link_libraries(obrobka PRIVATE obrobka_shell obrobka_host_web)
 set_target_properties(obrobka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OBROBKA_WEB_DIR}
-                      LINK_DEPENDS "${WEB_HOST_JS};${OBROBKA_WEB_ASYNCIFY_REMOVE}")
+                      LINK_DEPENDS "${WEB_HOST_JS};${WEB_TOUCH_JS};${OBROBKA_WEB_ASYNCIFY_REMOVE}")
 # Asyncify instruments every function that may be on the stack when the
 # program waits (obrobka_web_ready, obrobka_web_await_key, obrobka_web_yield,
 # obrobka_web_halt, fd_sync), and, not knowing where an indirect call goes,
@@ -58,7 +59,9 @@ target_link_options(obrobka PRIVATE
   -sALLOW_MEMORY_GROWTH
   ${OBROBKA_WEB_STACK}
   -sEXIT_RUNTIME=0
-  --js-library ${WEB_HOST_JS})
+  # (SHELL: each pair whole, so that the build does not merge the two.)
+  "SHELL:--js-library ${WEB_HOST_JS}"
+  "SHELL:--js-library ${WEB_TOUCH_JS}")
 
 # The page and the files the program reads; the app's script, manifest and
 # icons (drawn by the native build's icon tool).

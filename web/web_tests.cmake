@@ -67,6 +67,13 @@ add_test(NAME web.app
                  ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
 set_tests_properties(web.app PROPERTIES TIMEOUT 300)
 
+# The page on phones, tablets and scaled screens: chromium with touch
+# emulation and device metrics, real touches, clicks and keys.
+add_test(NAME web.touch
+         COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/touch_test.py ${OBROBKA_WEB_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/golden)
+set_tests_properties(web.touch PROPERTIES TIMEOUT 300)
+
 # One scenario in each engine, the page served as a real host serves it (a
 # latency, gzip, a limited rate; tests/web/host_server.py): fresh loads,
 # returning visits, two tabs, a delete, a storage refused. Firefox over

@@ -48,6 +48,12 @@ void KeyWait::key(const std::uint8_t* codes, int count) {
     if (!pasting || !paste_.active()) trace_.key(codes, static_cast<std::size_t>(count));
 }
 
+bool KeyWait::tap(int x, int y) {
+    const std::string codes = tap_keys(x, y);
+    key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
+    return !codes.empty();
+}
+
 bool KeyWait::paste_refused() {
     if (PasteFeed::takes_paste()) return false;
     trace_.note("paste", "refused");

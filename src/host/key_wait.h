@@ -93,6 +93,11 @@ public:
     // The codes of one key press, from the window's event handling.
     void key(const std::uint8_t* codes, int count);
 
+    // A tap or a mouse click at (x, y) of the 640x480 picture: the keys the
+    // wait under way reads for it (keyboard.h, tap_keys), as a key press's
+    // codes. False when it typed nothing.
+    bool tap(int x, int y);
+
     // Before a paste is fetched: only line input takes one. Anywhere else
     // (the menu, the results screen, a notice, the viewer, help) it types
     // nothing and beeps once, so that pasted letters never act as keys: then

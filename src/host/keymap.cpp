@@ -1,5 +1,6 @@
 #include "host/keymap.h"
 
+#include "host/paste.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {
@@ -124,6 +125,31 @@ constexpr KeyRow key_table[] = {
     {Key::keypad_5, keypad(0), keypad(0), none, none},
 };
 
+// The code point of a text of one UTF-8 character, else 0.
+char32_t only_character(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || utf8.size() != length) return 0;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(utf8[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (next & 0x3F);
+    }
+    return point;
+}
+
+// Past the Latin letters, their accents and the phonetic letters: Greek,
+// Cyrillic and every script after them, but the Latin letters of the
+// extended block (Vietnamese and others).
+bool outside_latin(char32_t point) { return point >= 0x370 && !(point >= 0x1E00 && point <= 0x1EFF); }
+
 KeyCodes one(std::uint8_t code) { return {{code, 0}, 1}; }
 KeyCodes scanned(std::uint8_t code) { return {{0, code}, 2}; }
 
@@ -195,6 +221,15 @@ KeyAction key_action(const KeyPress& press) {
 
 bool codes_type_text(Key key, Modifiers modifiers) {
     return is_keypad_digit(key) && modifiers.shift && !modifiers.num_lock && !modifiers.ctrl && !modifiers.alt;
+}
+
+std::string typed_codes(const KeyPress& press, std::string_view utf8) {
+    const int letter = static_cast<int>(press.place) - static_cast<int>(Key::letter_a);
+    const Modifiers& held = press.modifiers;
+    if (letter >= 0 && letter < 26 && !held.ctrl && !held.alt && !held.alt_gr && outside_latin(only_character(utf8))) {
+        return std::string(1, static_cast<char>((held.shift ? 'A' : 'a') + letter));
+    }
+    return text_codes(utf8);
 }
 
 bool types_text(Modifiers modifiers) { return modifiers.alt_gr || (!modifiers.ctrl && !modifiers.alt); }

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace obrobka {
 
@@ -121,6 +123,14 @@ struct KeyAction {
     bool operator==(const KeyAction&) const = default;
 };
 KeyAction key_action(const KeyPress& press);
+
+// The codes of the text a press typed (UTF-8, as the window reports it):
+// each character's code page 866 code. A letter outside Latin (a Cyrillic,
+// Greek or other layout's) typed alone at a letter key's place, without
+// Ctrl, Alt or AltGr, is that key's Latin letter instead, capital with
+// Shift: so p, t, l, d, i and c work whatever the layout (Cyrillic letters
+// typed in data entry are refused there either way).
+std::string typed_codes(const KeyPress& press, std::string_view utf8);
 
 // Whether the window's typed text is passed on as codes under the held
 // modifiers: not while Ctrl or Alt is held (the key table gives the codes

@@ -57,6 +57,17 @@ Placement place_picture(int window_width, int window_height) {
     return placement;
 }
 
+bool canvas_point(int window_width, int window_height, int x, int y, int& canvas_x, int& canvas_y) {
+    const Placement placement = place_picture(window_width, window_height);
+    if (x < placement.left || y < placement.top || x >= placement.left + placement.width ||
+        y >= placement.top + placement.height) {
+        return false;
+    }
+    canvas_x = (x - placement.left) / placement.scale;
+    canvas_y = (y - placement.top) / placement.scale;
+    return true;
+}
+
 RowBand window_rows(const Picture& picture, int width, int height, int first_row, int end_row) {
     if (picture.height <= 0 || end_row <= first_row) return {};
     const Placement placement = place_picture(width, height);

@@ -54,6 +54,10 @@ struct Placement {
 };
 Placement place_picture(int window_width, int window_height);
 
+// The point of the 640x480 canvas under a window's point (a click), by the
+// placement above; false when it is beside the picture.
+bool canvas_point(int window_width, int window_height, int x, int y, int& canvas_x, int& canvas_y);
+
 // A band of window rows, first included, end not.
 struct RowBand {
     int first = 0;

@@ -36,6 +36,7 @@ constexpr Button next_button =
     reaching_above(button({205, 425, 410, 455}, {212, 437, "Next processing of array"}), hit_reach_above);
 constexpr Button exit_button = reaching_above(button({425, 425, 610, 455}, {470, 437, "Exit to menu"}), hit_reach_above);
 constexpr std::array<Button, 3> buttons = {copy_button, next_button, exit_button};
+constexpr std::array<Box, 3> button_hits = {copy_button.hit, next_button.hit, exit_button.hit};
 
 // The labels in code page 866; the Latin "i" among the Cyrillic letters is
 // the old program's own.
@@ -168,7 +169,10 @@ PassEnd results_screen() {
     std::int16_t k = 0;
     do {
         draw_saucer(X, Y);
-        k = static_cast<std::int16_t>(getch());
+        {
+            const ArrowWait tapped(button_hits, X, Y);
+            k = static_cast<std::int16_t>(getch());
+        }
         draw_saucer(X, Y);
         // As at the menu, the scan code of a cursor key comes as a key of
         // its own, so H, K, M and P move the arrow too (move_arrow); that is

@@ -184,6 +184,12 @@ void bar(int left, int top, int right, int bottom) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) set_pixel(x, y, color);
     }
+    std::erase_if(state.board.texts, [=](const CanvasText& text) {
+        const int cell = 8 * text.size;
+        const int text_right = std::min(text.x + cell * static_cast<int>(text.text.size()), canvas_width) - 1;
+        const int text_bottom = std::min(text.y + cell, canvas_height) - 1;
+        return text.x >= left && text.y >= top && text_right <= right && text_bottom <= bottom;
+    });
 }
 
 // The faces recede at 45 degrees to the upper right: the back corners stand
@@ -239,6 +245,9 @@ void circle(int x, int y, int radius) {
 
 void outtextxy(int x, int y, const char* text) {
     if (text == nullptr) return;
+    std::vector<CanvasText>& texts = state.board.texts;
+    std::erase_if(texts, [x, y](const CanvasText& standing) { return standing.x == x && standing.y == y; });
+    if (*text != '\0') texts.push_back({x, y, state.board.settings.text_size, text});
     const CanvasSettings& s = state.board.settings;
     const int scale = s.text_size;
     const int advance = 8 * scale;

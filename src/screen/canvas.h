@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace obrobka {
 
@@ -37,11 +39,25 @@ struct CanvasSettings {
     ClipBox clip;
 };
 
+// A text that outtextxy drew, where it stands: what the screen says, for
+// the windows that tell it in words (its code page 866 bytes).
+struct CanvasText {
+    int x = 0;
+    int y = 0;
+    int size = 1;
+    std::string text;
+    bool operator==(const CanvasText&) const = default;
+};
+
 struct Canvas {
     bool open = false;
     int result = 0;  // graphresult
     CanvasSettings settings;
     std::array<std::uint8_t, canvas_width * canvas_height> pixels{};
+    // The texts standing on the canvas, in the order drawn: a text drawn
+    // at the place of another takes its place, and a bar that covers a
+    // text wholly takes it away.
+    std::vector<CanvasText> texts;
 
     // Raw storage. A position off the canvas is a programming error: it
     // ends the program with a message, in every build.

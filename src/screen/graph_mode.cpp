@@ -37,7 +37,8 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
     canvas() = Canvas{.open = opened,
                       .result = opened ? gr_ok : gr_not_detected,
                       .settings = CanvasSettings{},
-                      .pixels = {}};
+                      .pixels = {},
+                      .texts = {}};
     if (!opened) {
         // The message is printed on one line, so the host's reason may not
         // break it.

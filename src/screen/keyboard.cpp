@@ -1,7 +1,9 @@
 #include "screen/keyboard.h"
 
 #include <deque>
+#include <utility>
 
+#include "screen/console.h"
 #include "screen/host.h"
 
 namespace obrobka {
@@ -13,9 +15,12 @@ struct Queued {
     bool scan;  // the second code of a function or cursor key
 };
 
-// The keyboard's state: the codes queued, first to be read at the front.
+// The keyboard's state: the codes queued, first to be read at the front,
+// and what a tap types at the wait under way.
 struct KeyboardState {
     std::deque<Queued> queue;
+    TapKeys tap;
+    std::optional<PointedBox> pointed;
 };
 KeyboardState state;
 
@@ -66,6 +71,22 @@ int getch() {
 
 void skip_scan_code() {
     if (!state.queue.empty() && state.queue.front().scan) state.queue.pop_front();
+}
+
+std::string tap_keys(int x, int y) {
+    if (line_input_waiting()) return {};
+    if (state.tap) return state.tap(x, y);
+    return " ";
+}
+
+std::optional<PointedBox> pointed_box() { return state.pointed; }
+
+TapKeysDuringWait::TapKeysDuringWait(TapKeys keys, std::optional<PointedBox> pointed)
+    : outer_(std::exchange(state.tap, std::move(keys))), outer_pointed_(std::exchange(state.pointed, pointed)) {}
+
+TapKeysDuringWait::~TapKeysDuringWait() {
+    state.tap = std::move(outer_);
+    state.pointed = outer_pointed_;
 }
 
 }  // namespace obrobka

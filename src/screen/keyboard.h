@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace obrobka {
 
@@ -40,5 +43,34 @@ bool kbhit();
 // After a 0 from getch: takes the scan code queued behind it, if any, so
 // that a reading which ignores function and cursor keys takes them whole.
 void skip_scan_code();
+
+// A tap or a mouse click on the picture, at (x, y) of the 640x480 canvas,
+// types keys as the wait now under way reads them. A loop with push buttons
+// names, for its wait, the keys that choose the button at a point (set by
+// TapKeys); while line input reads a line a tap types nothing; at any other
+// wait, which takes any key, a tap is a blank.
+using TapKeys = std::function<std::string(int x, int y)>;
+// The keys a tap at (x, y) types now.
+std::string tap_keys(int x, int y);
+// Where the arrow of the wait under way points: the box (corners included)
+// of the push button it stands on, for a window that tells it in words.
+struct PointedBox {
+    int left, top, right, bottom;
+};
+std::optional<PointedBox> pointed_box();
+
+// A loop's tap keys, and the button its arrow points at, for as long as it
+// lives: for one wait.
+class TapKeysDuringWait {
+public:
+    explicit TapKeysDuringWait(TapKeys keys, std::optional<PointedBox> pointed = std::nullopt);
+    ~TapKeysDuringWait();
+    TapKeysDuringWait(const TapKeysDuringWait&) = delete;
+    TapKeysDuringWait& operator=(const TapKeysDuringWait&) = delete;
+
+private:
+    TapKeys outer_;
+    std::optional<PointedBox> outer_pointed_;
+};
 
 }  // namespace obrobka

@@ -98,7 +98,10 @@ void main(const std::string& folder) {
     std::int16_t c = 0;
     do {
         draw_saucer(X, Y);
-        c = static_cast<std::int16_t>(getch());
+        {
+            const ArrowWait tapped(menu_hits, X, Y);
+            c = static_cast<std::int16_t>(getch());
+        }
         draw_saucer(X, Y);
         // The 0 of a function or cursor key does nothing, and only the scan
         // codes of F1 and the cursor keys follow it (keyboard.h); they come

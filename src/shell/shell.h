@@ -3,6 +3,7 @@
 // over the menu.
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "widgets/buttons.h"
@@ -27,6 +28,12 @@ inline constexpr std::array<MenuButton, 7> menu_buttons = {{
     {MenuItem::remove, button({15, 245, 100, 275}, {19, 251, "To delete"}, {30, 263, "the file"})},
     {MenuItem::information, button({15, 185, 100, 215}, {14, 197, "Information"})},
 }};
+// Where Enter fires each item, for a tap (ArrowWait).
+inline constexpr std::array<Box, menu_buttons.size()> menu_hits = [] {
+    std::array<Box, menu_buttons.size()> hits{};
+    for (std::size_t i = 0; i < hits.size(); ++i) hits[i] = menu_buttons[i].button.hit;
+    return hits;
+}();
 
 // The main menu screen and its logo figure.
 void graf();

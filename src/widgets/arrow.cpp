@@ -1,10 +1,11 @@
 #include "widgets/arrow.h"
 
 #include <cstdlib>
+#include <optional>
 
+#include "base/cp866.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
-#include "base/cp866.h"
 #include "screen/graph_mode.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
@@ -90,5 +91,48 @@ bool move_arrow(int code, std::int16_t& X, std::int16_t& Y) {
         default: return false;
     }
 }
+
+std::string keys_into(const Box& hit, std::int16_t X, std::int16_t Y) {
+    std::string keys;
+    // One step at a time by move_arrow's own rules, first across, then up
+    // or down; a step that moves nothing is an edge the box lies beyond.
+    const auto step = [&](std::uint8_t code, std::int16_t& along) {
+        const std::int16_t before = along;
+        move_arrow(code, X, Y);
+        keys += '\0';
+        keys += static_cast<char>(code);
+        return along != before;
+    };
+    while (X <= hit.left || X >= hit.right) {
+        if (!step(X <= hit.left ? scan::right : scan::left, X)) return {};
+    }
+    while (Y <= hit.top || Y >= hit.bottom) {
+        if (!step(Y <= hit.top ? scan::down : scan::up, Y)) return {};
+    }
+    keys += static_cast<char>(key_enter);
+    return keys;
+}
+
+namespace {
+
+// The box of the button that Enter would fire with the arrow at (X, Y).
+std::optional<PointedBox> pointed_by(std::span<const Box> hits, std::int16_t X, std::int16_t Y) {
+    for (const Box& hit : hits) {
+        if (hit.contains(X, Y)) return PointedBox{hit.left, hit.top, hit.right, hit.bottom};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ArrowWait::ArrowWait(std::span<const Box> hits, std::int16_t X, std::int16_t Y)
+    : tap_(
+          [hits, X, Y](int x, int y) {
+              for (const Box& hit : hits) {
+                  if (hit.contains(x, y)) return keys_into(hit, X, Y);
+              }
+              return std::string();
+          },
+          pointed_by(hits, X, Y)) {}
 
 }  // namespace obrobka

@@ -7,6 +7,11 @@
 // at most one sprite image exists at any time.
 
 #include <cstdint>
+#include <span>
+#include <string>
+
+#include "screen/keyboard.h"
+#include "widgets/buttons.h"
 
 namespace obrobka {
 
@@ -43,5 +48,21 @@ void draw_saucer(std::int16_t X, std::int16_t Y);
 // 77 M, 80 P): a loop that reads the 0 and the scan code as two keys moves
 // the arrow for those letters too, as it always has.
 bool move_arrow(int code, std::int16_t& X, std::int16_t& Y);
+
+// The keys that bring the arrow from (X, Y) into the box where Enter fires a
+// button, then Enter: what a tap on the button types. Empty when the arrow
+// cannot get there.
+std::string keys_into(const Box& hit, std::int16_t X, std::int16_t Y);
+
+// For one wait of a loop with the arrow at (X, Y): a tap on one of the boxes
+// where Enter fires the loop's buttons chooses it as the arrow keys and
+// Enter would; a tap elsewhere types nothing.
+class ArrowWait {
+public:
+    ArrowWait(std::span<const Box> hits, std::int16_t X, std::int16_t Y);
+
+private:
+    TapKeysDuringWait tap_;
+};
 
 }  // namespace obrobka

@@ -686,6 +686,41 @@ TEST_F(Window, AltGrTypesItsCharactersAndRightAltIsAltWhereTheLayoutHasNoAltGr) 
     end_with_esc(session);
 }
 
+// With a layout without Latin letters, the menu's letter keys work by their
+// place: the key P, which types the Cyrillic ze here, opens data entry.
+TEST_F(Window, TheMenuLettersWorkByTheirPlaceWithAUkrainianLayout) {
+    start_at_menu(session);
+    session.use_layout("evdev+aliases(qwerty)", "pc+ua+inet(evdev)");
+    session.key(XK_Cyrillic_ze);
+    session.wait_for("the count prompt", [](const Shot& shot) {
+        const auto screen = read_text(shot);
+        return screen && screen->shows(6, 3, "   Vvedit kilkist elementiv y masuvah:");
+    });
+    EXPECT_EQ(session.last_key_codes(), "112");
+    session.type("0\n");
+    session.wait_for("the main menu", shows_menu);
+    end_with_esc(session);
+}
+
+// A click on a drawn push button chooses it as the arrow keys and Enter
+// would; a click at a wait for any key is a key.
+TEST_F(Window, ClicksChooseTheMenusButtonsAndAnswerAWaitForAnyKey) {
+    start_at_menu(session);
+    // "Information" from the arrow's start (350, 430): 17 steps left and 15
+    // up to (95, 205), then Enter; the box stays until a key.
+    session.click(57, 200);
+    session.wait_for("the information box", [](const Shot& shot) { return !shows_menu(shot); });
+    std::string path;
+    for (int i = 0; i < 17; ++i) path += "0 75 ";
+    for (int i = 0; i < 15; ++i) path += "0 72 ";
+    EXPECT_EQ(session.last_key_codes(), path + "13");
+    session.click(5, 5);
+    session.wait_for("the main menu", shows_menu);
+    EXPECT_EQ(session.last_key_codes(), "32");
+    session.click(480, 440);  // "Exit"
+    EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
+}
+
 // Whether a shot of the window shows the picture whole at the largest whole
 // scale that fits, centred, with black around it.
 ::testing::AssertionResult shows_whole(const Shot& shot, const Shot& picture) {

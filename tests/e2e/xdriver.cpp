@@ -505,6 +505,14 @@ void Session::key(unsigned long keysym) {
     send_keycode(keycode, false);
 }
 
+void Session::click(int x, int y) {
+    const Place at = place();
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x + x, at.y + y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
 unsigned Session::keycode_of(unsigned long keysym) const {
     const unsigned keycode = XKeysymToKeycode(display_, keysym);
     if (keycode == 0) throw DriverError("the keyboard has no key for keysym " + std::to_string(keysym));

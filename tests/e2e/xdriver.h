@@ -137,6 +137,8 @@ public:
     // keyboard needs it; "\n" is Enter.
     void type(std::string_view text);
     void key(unsigned long keysym);  // an X keysym: XK_Escape, XK_F1, XK_Right...
+    // A click of the left mouse button at (x, y) of the window.
+    void click(int x, int y);
     void enter();
     void escape();
     // A key pressed while modifier keys (XK_Alt_L, XK_Control_L,

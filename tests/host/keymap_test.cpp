@@ -239,6 +239,37 @@ TEST(KeyCodes, TextPassesUnlessCtrlOrAltIsHeldButAlwaysWithAltGr) {
     for (const TextCase& c : cases) EXPECT_EQ(types_text(c.modifiers), c.types) << c.name;
 }
 
+// The text of a key, as the window reports it, with the layout that typed
+// it: a letter outside Latin at a letter key's place is that key's letter.
+TEST(KeyCodes, ALetterOutsideLatinTypesTheLatinLetterOfItsKey) {
+    struct TypedCase {
+        const char* name;
+        Key place;
+        Modifiers modifiers;
+        const char* typed;
+        std::string codes;
+    };
+    const std::vector<TypedCase> cases = {
+        {"Ukrainian z on P", Key::letter_p, none, "\u0437", "p"},
+        {"Ukrainian capital Z on P, with Shift", Key::letter_p, shift, "\u0417", "P"},
+        {"Russian e on T", Key::letter_t, none, "\u0435", "t"},
+        {"Ukrainian i on S", Key::letter_s, none, "\u0456", "s"},
+        {"Greek psi on C", Key::letter_c, none, "\u03c8", "c"},
+        {"Latin letters stay", Key::letter_z, none, "y", "y"},
+        {"accented Latin stays (Turkish dotless i)", Key::letter_i, none, "\u0131", ""},
+        {"Vietnamese stays", Key::letter_a, none, "\u1ea1", ""},
+        {"a digit at a letter's place stays", Key::letter_q, none, "1", "1"},
+        {"a Cyrillic letter off the letter keys stays", Key::left_bracket, none, "\u0445", "\xe5"},
+        {"a Cyrillic letter with AltGr stays", Key::letter_u, {.alt_gr = true}, "\u0457", "\xf5"},
+        {"two characters stay", Key::letter_p, none, "\u0437\u0437", "\xa7\xa7"},
+        {"no place: text input alone", Key::other, none, "\u0437", "\xa7"},
+    };
+    for (const TypedCase& c : cases) {
+        const KeyPress press{.key = Key::other, .place = c.place, .modifiers = c.modifiers};
+        EXPECT_EQ(typed_codes(press, c.typed), c.codes) << c.name;
+    }
+}
+
 TEST(KeyCodes, KeypadIsCursorKeysOnlyWhileNumLockIsOff) {
     struct KeypadKey {
         Key key;

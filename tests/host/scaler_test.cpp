@@ -104,6 +104,29 @@ TEST(Scaler, PictureIsCentredWithBarsOrCutEvenly) {
     }
 }
 
+// A click's point of the canvas, by the same placement as the picture.
+TEST(Scaler, AWindowPointIsTheCanvasPointUnderIt) {
+    struct Case {
+        int width, height, x, y;
+        bool on_picture;
+        int canvas_x, canvas_y;
+    };
+    const std::vector<Case> cases = {
+        {640, 480, 0, 0, true, 0, 0},           {640, 480, 639, 479, true, 639, 479},
+        {1920, 1080, 320, 60, true, 0, 0},      {1920, 1080, 1599, 1019, true, 639, 479},
+        {1920, 1080, 319, 500, false, 0, 0},    {1920, 1080, 1600, 500, false, 0, 0},
+        {1920, 1080, 901, 941, true, 290, 440}, {600, 400, 0, 0, true, 20, 40},
+    };
+    for (const Case& c : cases) {
+        int x = 0;
+        int y = 0;
+        EXPECT_EQ(canvas_point(c.width, c.height, c.x, c.y, x, y), c.on_picture) << c.x << "," << c.y;
+        if (c.on_picture) {
+            EXPECT_EQ(std::pair(x, y), std::pair(c.canvas_x, c.canvas_y)) << c.x << "," << c.y;
+        }
+    }
+}
+
 // A picture in which neighbouring pixels differ, so that any pixel taken
 // from the wrong place shows.
 Picture pattern(int height) {

@@ -222,13 +222,14 @@ class Page:
         for kind in ("mousePressed", "mouseReleased"):
             self.session.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
 
-    def download(self, element_id, name_pattern):
-        """Clicks a control and returns the bytes of the file it downloads."""
+    def download(self, element_id, name_pattern, press=None):
+        """Clicks a control (or presses it with press(element_id)) and returns
+        the bytes of the file it downloads."""
         folder = self.browser.downloads
         for old in os.listdir(folder):
             os.remove(os.path.join(folder, old))
         self.session.events = [e for e in self.session.events if not e["method"].startswith("Browser.download")]
-        self.click(element_id)
+        (press or self.click)(element_id)
         begun = self.session.wait_event("Browser.downloadWillBegin", timeout=10)
         check(re.fullmatch(name_pattern, begun["suggestedFilename"]) is not None,
               "the download is named %s" % begun["suggestedFilename"])
@@ -321,37 +322,23 @@ def run(web_dir, goldens, desktop):
             check(seen == [], "the page worked while it waited for a key: %s" % seen[:10])
             check(session.evaluate("obrobkaPage.audio === null"), "the sound output was made before any beep")
 
-            step("the keys the program takes do nothing in the browser; the canvas at the largest whole scale")
+            step("the keys the program takes do nothing in the browser")
             # Seen after the page's own handler: whether the browser may
-            # still act on the key.
+            # still act on the key. (The keys it leaves to the browser, and
+            # the picture's size in windows of every kind: touch_test.py.)
             session.evaluate("""(() => {
                 window.keysLeft = [];
                 window.addEventListener('keydown', (e) => window.keysLeft.push([e.key, e.defaultPrevented]));
             })()""")
-            for name in ("ArrowDown", "ArrowUp", "Tab", "Backspace", "F1", "Escape"):
+            taken = ["ArrowDown", "ArrowUp", "ArrowLeft", "ArrowRight", "F1"]
+            for name in taken:
                 session.key(name)
+            page.wait_for_screen("help_screen.png")
+            session.key("Escape")
             page.wait_for_screen("main_menu.png")
             left = session.evaluate("window.keysLeft")
-            check([key for key, _ in left] == ["ArrowDown", "ArrowUp", "Tab", "Backspace", "F1", "Escape"],
-                  "not every key reached the page: %s" % left)
+            check([key for key, _ in left] == taken + ["Escape"], "not every key reached the page: %s" % left)
             check(all(prevented for _, prevented in left), "the browser may act on keys the program took: %s" % left)
-            # The window's size, and the room below the picture for the
-            # controls: the whole factor that fits both ways.
-            for width, height in ((1280, 1024), (1000, 800), (2000, 1600), (2000, 1000), (700, 400)):
-                session.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                             mobile=False)
-                room = height - session.evaluate("document.getElementById('controls').offsetHeight") - 8
-                scale = max(1, min(width // 640, room // 480))
-                page.wait_until("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                                " return r.width === %d && r.height === %d; })()" % (640 * scale, 480 * scale),
-                                "the canvas at %d times in a %dx%d window" % (scale, width, height))
-                # (A window lower than the picture scrolls, and its scroll
-                # bar takes room from the width.)
-                box = session.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                                       " return [r.left, document.documentElement.clientWidth - r.right]; })()")
-                check(abs(box[0] - box[1]) <= 1, "the canvas is not centred: %s from the sides" % box)
-            session.call("Emulation.clearDeviceMetricsOverride")
-            page.wait_for_screen("main_menu.png")
 
             step("F1, the help screen, and back")
             session.key("F1")

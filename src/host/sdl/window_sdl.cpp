@@ -292,12 +292,14 @@ private:
                 // from the key table.
                 if (!text_passes_) break;
                 // One code for each character, whatever the layout.
-                const std::string codes = text_codes(event.text.text);
+                const std::string codes = typed_codes(last_press_, event.text.text);
+                last_press_ = {};
                 key_wait_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_MIDDLE) paste(true);
+                if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
                 break;
             case SDL_DROPFILE: {
                 std::string reason;
@@ -339,10 +341,11 @@ private:
             modifiers.alt = (event.keysym.mod & KMOD_LALT) != 0;
             modifiers.alt_gr = true;
         }
-        const KeyAction action = key_action({.key = key_of_symbol(event.keysym.sym),
-                                             .place = key_at_place(event.keysym.scancode),
-                                             .modifiers = modifiers,
-                                             .repeat = event.repeat != 0});
+        last_press_ = {.key = key_of_symbol(event.keysym.sym),
+                       .place = key_at_place(event.keysym.scancode),
+                       .modifiers = modifiers,
+                       .repeat = event.repeat != 0};
+        const KeyAction action = key_action(last_press_);
         // The window types a key's text after the press itself.
         text_passes_ = action.text;
         key_wait_.key(action.codes.codes.data(), action.codes.count);
@@ -352,6 +355,14 @@ private:
             case WindowCommand::screenshot: screenshot(); break;
             case WindowCommand::none: break;
         }
+    }
+
+    // A left click on the picture: as a tap, the keys that the wait under
+    // way reads for it (the push button under it chosen, or any key).
+    void click(int x, int y) {
+        int canvas_x = 0;
+        int canvas_y = 0;
+        if (canvas_point(width_, height_, x, y, canvas_x, canvas_y)) key_wait_.tap(canvas_x, canvas_y);
     }
 
     // The clipboard's text, or for the middle button the selection (the
@@ -414,6 +425,8 @@ private:
     bool sdl_started_ = false;
     // Whether the text of the last key pressed is passed on.
     bool text_passes_ = true;
+    // The last key pressed, whose text comes after it.
+    KeyPress last_press_;
     // The window surface readied for the next picture, and the one the
     // shown picture was drawn on, and its size.
     SDL_Surface* surface_ = nullptr;

@@ -1,5 +1,7 @@
 #include "host/web/web_keys.h"
 
+#include "screen/keyboard.h"
+
 namespace obrobka {
 
 namespace {
@@ -47,6 +49,32 @@ KeyPress key_press(std::string_view symbol, std::string_view code, int modifier_
                    .repeat = repeat};
     if (press.key == Key::other) press.key = key_of_symbol(symbol);
     return press;
+}
+
+bool program_reads(const KeyCodes& codes, bool line_input) {
+    if (codes.count == 0) return false;
+    const std::uint8_t last = codes.codes[static_cast<std::size_t>(codes.count - 1)];
+    if (line_input) {
+        return codes.count == 1 &&
+               (last == key_enter || last == key_backspace || last == key_tab || last == key_escape);
+    }
+    if (codes.count == 1) return last == key_enter || last == key_escape;
+    switch (last) {
+        case scan::f1:
+        case scan::up:
+        case scan::left:
+        case scan::right:
+        case scan::down:
+        case 'c':
+        case 'd':
+        case 'i':
+        case 'l':
+        case 'p':
+        case 't':
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace obrobka

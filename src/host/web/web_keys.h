@@ -84,4 +84,14 @@ Key key_at_place(std::string_view code);
 // third level, not Ctrl and Alt.
 KeyPress key_press(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat);
 
+// Whether a loop of the program reads a press's codes from the key table,
+// so that the page keeps the key from the browser. In data entry (line
+// input) Enter, Backspace, Tab (a blank there) and Esc (which stops a
+// paste); elsewhere the keys whose codes a loop tells apart: Enter, Esc, F1
+// and the arrows, and the presses that give their codes (Ctrl+Right is 0,
+// 116: t at the menu). Typed text is always the program's. Every other key
+// (F5, F11, F12, Ctrl+R, Ctrl+F, Ctrl+P, Ctrl+L, Tab outside data entry…)
+// stays the browser's and reaches no wait.
+bool program_reads(const KeyCodes& codes, bool line_input);
+
 }  // namespace obrobka

@@ -16,7 +16,9 @@
 #include "host/paste.h"
 #include "host/picture.h"
 #include "host/scaler.h"
+#include "host/screen_words.h"
 #include "host/web/web_keys.h"
+#include "screen/console.h"
 #include "screen/host.h"
 #include "screen/palette.h"
 
@@ -47,6 +49,10 @@ void obrobka_web_ended(int status);
 void obrobka_web_halt();
 // Whether the page's address asks for the trace (?trace): 1 or 0.
 int obrobka_web_trace_wanted();
+// Before each sleep of a key wait: whether line input reads a line (1) or
+// not (0), for the page's entry line, and what the screen says (its lines
+// in UTF-8, each ended by a line feed), for its live region.
+void obrobka_web_waiting(int line_input, const char* screen_text);
 }
 
 namespace obrobka {
@@ -99,21 +105,37 @@ public:
     void beep() override { key_wait_.beep(); }
 
     KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
-        const KeyAction action = key_action(key_press(symbol, code, modifier_bits, repeat));
+        const KeyPress press = key_press(symbol, code, modifier_bits, repeat);
+        const KeyAction action = key_action(press);
         switch (action.command) {
             case WindowCommand::paste: return KeyAnswer::paste;
             case WindowCommand::fullscreen: return KeyAnswer::fullscreen;
             case WindowCommand::screenshot: return KeyAnswer::picture;
             case WindowCommand::none: break;
         }
-        std::string codes(reinterpret_cast<const char*>(action.codes.codes.data()),
-                          static_cast<std::size_t>(action.codes.count));
+        // The keys no loop reads stay the browser's.
+        std::string codes;
+        if (program_reads(action.codes, line_input_waiting())) {
+            codes.assign(reinterpret_cast<const char*>(action.codes.codes.data()),
+                         static_cast<std::size_t>(action.codes.count));
+        }
         // The character the key types, whatever the layout, after the
         // press's own codes.
-        if (action.text && is_one_character(symbol)) codes += text_codes(symbol);
+        if (action.text && is_one_character(symbol)) codes += typed_codes(press, symbol);
         if (codes.empty()) return KeyAnswer::not_taken;
         key_wait_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
         return KeyAnswer::taken;
+    }
+
+    // A tap or a click on the picture, at (x, y) of the 640x480 canvas.
+    bool tap(int x, int y) { return key_wait_.tap(x, y); }
+
+    // Text committed in the page's entry line, typed as its characters
+    // while line input reads a line.
+    void type(std::string_view utf8) {
+        if (!line_input_waiting()) return;
+        const std::string codes = text_codes(utf8);
+        key_wait_.key(reinterpret_cast<const std::uint8_t*>(codes.data()), static_cast<int>(codes.size()));
     }
 
     // The page's clipboard text, where the program takes a paste
@@ -157,7 +179,12 @@ private:
         return true;
     }
 
-    void wait_events(int timeout_ms) override { obrobka_web_await_key(timeout_ms); }
+    void wait_events(int timeout_ms) override {
+        std::string said;
+        for (const std::string& line : screen_lines()) said += line + '\n';
+        obrobka_web_waiting(line_input_waiting() ? 1 : 0, said.c_str());
+        obrobka_web_await_key(timeout_ms);
+    }
 
     void poll_events() override { obrobka_web_yield(); }
 
@@ -222,6 +249,16 @@ EMSCRIPTEN_KEEPALIVE char* obrobka_web_room(int bytes) {
 EMSCRIPTEN_KEEPALIVE int obrobka_web_key(const char* key, const char* code, int modifiers, int repeat) {
     if (obrobka::page == nullptr) return 0;
     return static_cast<int>(obrobka::page->key(key, code, modifiers, repeat != 0));
+}
+
+// A tap at (x, y) of the canvas: 1 when it typed keys.
+EMSCRIPTEN_KEEPALIVE int obrobka_web_tap(int x, int y) {
+    return obrobka::page != nullptr && obrobka::page->tap(x, y) ? 1 : 0;
+}
+
+// Text typed or committed in the entry line.
+EMSCRIPTEN_KEEPALIVE void obrobka_web_type(const char* utf8) {
+    if (obrobka::page != nullptr) obrobka::page->type(utf8);
 }
 
 EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8) {

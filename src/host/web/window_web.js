@@ -25,7 +25,7 @@
 // next key the copy is read anew. See docs/web.md.
 
 var LibraryObrobkaPage = {
-  $obrobkaPage__deps: ['$FS', '$MEMFS'],
+  $obrobkaPage__deps: ['$FS', '$MEMFS', '$obrobkaTouch'],
   $obrobkaPage__postset: 'obrobkaPage.boot();',
   $obrobkaPage: {
     folder: '/obrobka',
@@ -517,18 +517,9 @@ var LibraryObrobkaPage = {
       });
     },
 
-    // The canvas at the largest whole scale that fits the page.
-    fit: function() {
-      var canvas = document.getElementById('screen');
-      var controls = document.getElementById('controls');
-      var room = window.innerHeight - (controls ? controls.offsetHeight : 0) - 8;
-      var scale = Math.max(1, Math.floor(Math.min(window.innerWidth / 640, room / 480)));
-      canvas.style.width = 640 * scale + 'px';
-      canvas.style.height = 480 * scale + 'px';
-    },
-
     onKey: function(event) {
-      if (event.isComposing) return;
+      // A key on one of the page's controls is the control's.
+      if (event.isComposing || obrobkaTouch.forControl(event)) return;
       if (obrobkaPage.ended) {
         event.preventDefault();
         location.reload();
@@ -544,7 +535,7 @@ var LibraryObrobkaPage = {
       // A paste: the browser's paste event brings the text.
       if (answer === answers.notTaken || answer === answers.paste) return;
       event.preventDefault();
-      if (answer === answers.fullscreen) obrobkaPage.fullscreen();
+      if (answer === answers.fullscreen) obrobkaTouch.fullscreen();
       if (answer === answers.picture) obrobkaPage.savePicture();
       obrobkaPage.resume();
     },
@@ -575,15 +566,6 @@ var LibraryObrobkaPage = {
       if (!text || obrobkaPage.ended) return;
       Module['_obrobka_web_paste'](obrobkaPage.hand([text])[0]);
       obrobkaPage.resume();
-    },
-
-    fullscreen: function() {
-      if (document.fullscreenElement) {
-        document.exitFullscreen();
-      } else {
-        var canvas = document.getElementById('screen');
-        if (canvas.requestFullscreen) canvas.requestFullscreen();
-      }
     },
 
     offer: function(blob, name) {
@@ -650,21 +632,22 @@ var LibraryObrobkaPage = {
       obrobkaPage.context = canvas.getContext('2d', {alpha: false});
       window.addEventListener('keydown', obrobkaPage.onKey, true);
       document.addEventListener('paste', obrobkaPage.onPaste);
-      window.addEventListener('resize', obrobkaPage.fit);
       var controls = [['download-results', obrobkaPage.downloadResults], ['save-picture', obrobkaPage.savePicture]];
       controls.forEach(function(control) {
         var button = document.getElementById(control[0]);
         if (!button) return;
-        button.addEventListener('click', function() {
+        button.addEventListener('click', function(event) {
           control[1]();
-          // The keys are the program's again, not the button's.
-          button.blur();
+          // After a click the keys are the program's again, not the
+          // button's; a press from the keyboard keeps its place in the
+          // page's Tab order.
+          if (event.detail > 0) button.blur();
         });
       });
       obrobkaPage.startDataFiles();
       obrobkaPage.channel = new MessageChannel();
       obrobkaPage.channel.port1.onmessage = obrobkaPage.resume;
-      obrobkaPage.fit();
+      obrobkaTouch.start();
       document.body.classList.add('running');
     },
   },

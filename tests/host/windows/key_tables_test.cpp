@@ -274,5 +274,48 @@ TEST(KeyTables, BothWindowsKnowTheSameKeys) {
     EXPECT_EQ(desktop, page);
 }
 
+// The page keeps from the browser only the keys a loop of the program
+// reads; the rest do what the browser does with them.
+TEST(WebKeyTable, ThePageKeepsOnlyTheKeysTheProgramReads) {
+    struct ReadCase {
+        const char* key;
+        const char* code;
+        int modifiers;
+        bool in_data_entry, elsewhere;
+    };
+    const ReadCase cases[] = {
+        {"Enter", "Enter", 0, true, true},
+        {"Escape", "Escape", 0, true, true},
+        {"F1", "F1", 0, false, true},
+        {"ArrowUp", "ArrowUp", 0, false, true},
+        {"ArrowLeft", "ArrowLeft", 0, false, true},
+        {"ArrowRight", "ArrowRight", ctrl_bit, false, true},  // 0, 116: the theory's t
+        {"Backspace", "Backspace", 0, true, false},
+        {"Tab", "Tab", 0, true, false},
+        {"Tab", "Tab", shift_bit, false, false},
+        {"F5", "F5", 0, false, false},
+        {"F6", "F6", 0, false, false},
+        {"F11", "F11", 0, false, false},
+        {"F12", "F12", 0, false, false},
+        {"F1", "F1", shift_bit, false, false},
+        {"r", "KeyR", ctrl_bit, false, false},
+        {"f", "KeyF", ctrl_bit, false, false},
+        {"p", "KeyP", ctrl_bit, false, false},
+        {"l", "KeyL", ctrl_bit, false, false},
+        {"s", "KeyS", ctrl_bit, false, false},
+        {"d", "KeyD", ctrl_bit, false, false},
+        {"d", "KeyD", alt_bit, false, false},
+        {"-", "Minus", ctrl_bit, false, false},
+        {"Home", "Home", 0, false, false},
+        {"Delete", "Delete", 0, false, false},
+        {"Enter", "Enter", ctrl_bit, false, false},
+    };
+    for (const ReadCase& c : cases) {
+        const KeyCodes codes = key_action(key_press(c.key, c.code, c.modifiers, false)).codes;
+        EXPECT_EQ(program_reads(codes, true), c.in_data_entry) << c.key << " " << c.modifiers << " in data entry";
+        EXPECT_EQ(program_reads(codes, false), c.elsewhere) << c.key << " " << c.modifiers << " elsewhere";
+    }
+}
+
 }  // namespace
 }  // namespace obrobka
