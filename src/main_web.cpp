@@ -1,7 +1,7 @@
 // The program in a browser page: the shell's run behind the page.
 
-#include "screen/host.h"
 #include "host/web/window_web.h"
+#include "screen/host.h"
 #include "shell/shell.h"
 
 int main() {

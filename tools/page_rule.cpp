@@ -10,17 +10,11 @@ constexpr std::size_t own_lines_wanted = 5;
 constexpr std::size_t longest_unsplit_paragraph = 4;
 
 // Case of the letters this text is written in: Latin and Cyrillic.
-bool is_lower(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u045F') || c == U'\u0491';
-}
+bool is_lower(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'\u0430' && c <= U'\u045F') || c == U'\u0491'; }
 
-bool is_upper(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'\u0400' && c <= U'\u042F') || c == U'\u0490';
-}
+bool is_upper(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'\u0400' && c <= U'\u042F') || c == U'\u0490'; }
 
-bool is_blank(const std::u32string& line) {
-    return line.find_first_not_of(U' ') == std::u32string::npos;
-}
+bool is_blank(const std::u32string& line) { return line.find_first_not_of(U' ') == std::u32string::npos; }
 
 bool is_heading(const std::u32string& line) {
     return std::any_of(line.begin(), line.end(), is_upper) && std::none_of(line.begin(), line.end(), is_lower);
@@ -35,7 +29,8 @@ std::vector<PageFault> page_faults(const std::vector<std::u32string>& lines, std
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!is_heading(lines[i])) continue;
         const bool at_top = i % lines_per_page == 0;
-        if (i % lines_per_page == lines_per_page - 1) faults.push_back({i + 1, "a heading is the last line of its page"});
+        if (i % lines_per_page == lines_per_page - 1)
+            faults.push_back({i + 1, "a heading is the last line of its page"});
         if (!at_top && !is_blank(lines[i - 1])) {
             faults.push_back({i + 1, "a heading neither at the top of a page nor after a blank line"});
         }
@@ -66,7 +61,8 @@ std::vector<PageFault> page_faults(const std::vector<std::u32string>& lines, std
         i = end;
     }
 
-    std::stable_sort(faults.begin(), faults.end(), [](const PageFault& a, const PageFault& b) { return a.line < b.line; });
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const PageFault& a, const PageFault& b) { return a.line < b.line; });
     return faults;
 }
 

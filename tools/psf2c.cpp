@@ -2,8 +2,6 @@
 // console font through the font's Unicode table and writes them as a C++
 // array. Usage: psf2c OUTPUT.cpp SYMBOL FONT.psf.gz [SYMBOL FONT.psf.gz ...]
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -11,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "base/cp866.h"
 
 namespace {
 
 struct Font {
     int height = 0;
-    std::vector<std::uint8_t> glyphs;           // height bytes per glyph
+    std::vector<std::uint8_t> glyphs;            // height bytes per glyph
     std::map<char32_t, int> glyph_of_codepoint;  // from the Unicode table
 };
 
@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: psf2c OUTPUT.cpp SYMBOL FONT.psf.gz [SYMBOL FONT.psf.gz ...]\n");
         return 2;
     }
-    std::string out = "// Generated at build time from the installed console fonts. Do not edit.\n"
-                      "#include <cstdint>\n\nnamespace obrobka {\n\n";
+    std::string out =
+        "// Generated at build time from the installed console fonts. Do not edit.\n"
+        "#include <cstdint>\n\nnamespace obrobka {\n\n";
     for (int arg = 2; arg + 1 < argc; arg += 2) {
         const char* symbol = argv[arg];
         const char* path = argv[arg + 1];
@@ -102,16 +103,15 @@ int main(int argc, char** argv) {
             // Byte 0 and the no-break space are blanks on the PC.
             const bool blank = cp == 0 || cp == 0x00A0;
             if (found == font.glyph_of_codepoint.end() && !blank) {
-                std::fprintf(stderr, "psf2c: %s has no glyph for U+%04X (code %d)\n", path,
-                             static_cast<unsigned>(cp), code);
+                std::fprintf(stderr, "psf2c: %s has no glyph for U+%04X (code %d)\n", path, static_cast<unsigned>(cp),
+                             code);
                 return 1;
             }
             out += "    {";
             for (int row = 0; row < font.height; ++row) {
-                const unsigned bits =
-                    blank && found == font.glyph_of_codepoint.end()
-                        ? 0u
-                        : font.glyphs[static_cast<std::size_t>(found->second * font.height + row)];
+                const unsigned bits = blank && found == font.glyph_of_codepoint.end()
+                                          ? 0u
+                                          : font.glyphs[static_cast<std::size_t>(found->second * font.height + row)];
                 char cell[8];
                 std::snprintf(cell, sizeof cell, "0x%02X,", bits);
                 out += cell;

@@ -15,21 +15,27 @@
 #include <string_view>
 #include <vector>
 
-#include "page_rule.h"
-
 #include "base/cp866.h"
+#include "page_rule.h"
 
 namespace {
 
 char32_t spelled_as_program(char32_t code_point) {
     switch (code_point) {
-        case U'\u0456': return U'i';       // і
-        case U'\u0406': return U'I';       // І
-        case U'\u0491': return U'\u0433';  // ґ as г
-        case U'\u0490': return U'\u0413';  // Ґ as Г
-        case U'\u2019': return U'\'';
-        case U'\u02BC': return U'\'';
-        default: return code_point;
+        case U'\u0456':
+            return U'i';  // і
+        case U'\u0406':
+            return U'I';  // І
+        case U'\u0491':
+            return U'\u0433';  // ґ as г
+        case U'\u0490':
+            return U'\u0413';  // Ґ as Г
+        case U'\u2019':
+            return U'\'';
+        case U'\u02BC':
+            return U'\'';
+        default:
+            return code_point;
     }
 }
 

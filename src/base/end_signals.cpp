@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+
 #include <pthread.h>
 #include <unistd.h>
-
 
 namespace obrobka {
 

@@ -33,8 +33,8 @@ IntegerText parse_integer(std::string_view text) {
     if (i >= text.size() || !is_digit(text[i])) return {};
     int base = 10;
     if (text[i] == '0') {
-        const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                         digit_value(text[i + 2]) < 16;
+        const bool hex =
+            i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digit_value(text[i + 2]) < 16;
         if (hex) {
             base = 16;
             i += 2;

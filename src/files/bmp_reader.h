@@ -33,8 +33,7 @@ struct BmpHeader {
 
 // Pixel value to canvas colour: bits 0 and 2 exchanged, which turns the
 // usual BMP palette order (red in bit 0) into the canvas's (blue in bit 0).
-inline constexpr std::array<std::uint8_t, 16> bmp_colors = {0, 4, 2, 6, 1, 5, 3, 7,
-                                                             8, 12, 10, 14, 9, 13, 11, 15};
+inline constexpr std::array<std::uint8_t, 16> bmp_colors = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // The byte at a position counted from the start of the file, or -1 when the
 // file has none there.

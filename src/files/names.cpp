@@ -1,10 +1,10 @@
 #include "files/names.h"
 
+#include <string_view>
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
-
-#include <string_view>
 
 namespace obrobka {
 

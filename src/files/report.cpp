@@ -71,8 +71,8 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 bool still_named(int fd, const std::string& name) {
     struct stat open_info {};
     struct stat named_info {};
-    return ::fstat(fd, &open_info) == 0 && open_info.st_nlink > 0 &&
-           ::lstat(name.c_str(), &named_info) == 0 && same_file(open_info, named_info);
+    return ::fstat(fd, &open_info) == 0 && open_info.st_nlink > 0 && ::lstat(name.c_str(), &named_info) == 0 &&
+           same_file(open_info, named_info);
 }
 
 // Takes the exclusive lock that every append holds from before it reads the

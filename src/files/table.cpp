@@ -213,15 +213,17 @@ private:
             if (field.text.empty()) return refuse(field.begin, "a number is missing: a line holds one pair, x and y");
             texts[i] = field.text;
             switch (read_number(field.text, decimal_comma, buffer_, pair[i])) {
-                case Reading::number: break;
-                case Reading::word: return refuse(field.begin, quoted(field.text) + " is not a number");
+                case Reading::number:
+                    break;
+                case Reading::word:
+                    return refuse(field.begin, quoted(field.text) + " is not a number");
                 case Reading::beyond_range:
                     return refuse(field.begin, quoted(field.text) + " is beyond the single-precision range");
             }
         }
         if (fields_.size() < 2) {
-            return refuse(fields_.front().begin, quoted(fields_.front().text) +
-                                                     " stands alone: a line holds one pair, x and y");
+            return refuse(fields_.front().begin,
+                          quoted(fields_.front().text) + " stands alone: a line holds one pair, x and y");
         }
         if (table_.x.size() == largest_table) {
             return refuse(0, "more than " + std::to_string(largest_table) + " pairs: a pass takes at most " +

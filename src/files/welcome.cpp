@@ -1,7 +1,7 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <limits>
+
+#include <sys/stat.h>
 
 #include "files/bmp_reader.h"
 #include "files/dos_file.h"

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/console.h"
 #include "host/picture.h"
+#include "screen/console.h"
 
 namespace obrobka {
 

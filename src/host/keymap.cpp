@@ -169,14 +169,17 @@ std::uint8_t keypad_character(Key key) {
 KeyCodes key_codes(Key key, Modifiers modifiers) {
     for (const KeyRow& row : key_table) {
         if (row.key != key) continue;
-        const Gives gives = modifiers.alt    ? row.alt
-                            : modifiers.ctrl ? row.ctrl
+        const Gives gives = modifiers.alt     ? row.alt
+                            : modifiers.ctrl  ? row.ctrl
                             : modifiers.shift ? row.shift
                                               : row.plain;
         switch (gives.kind) {
-            case Kind::none: return {};
-            case Kind::code: return one(gives.code);
-            case Kind::scan: return scanned(gives.code);
+            case Kind::none:
+                return {};
+            case Kind::code:
+                return one(gives.code);
+            case Kind::scan:
+                return scanned(gives.code);
             case Kind::keypad:
                 // With NumLock on the window types the digit; with Shift and
                 // NumLock off the table does, as its text may not come.
@@ -191,13 +194,18 @@ KeyCodes key_codes(Key key, Modifiers modifiers) {
 WindowCommand window_command(Key key, Modifiers modifiers) {
     switch (key) {
         case Key::enter:
-        case Key::keypad_enter: return modifiers.alt ? WindowCommand::fullscreen : WindowCommand::none;
+        case Key::keypad_enter:
+            return modifiers.alt ? WindowCommand::fullscreen : WindowCommand::none;
         case Key::letter_v:
             return modifiers.ctrl && !modifiers.alt ? WindowCommand::paste : WindowCommand::none;
-        case Key::insert: return modifiers.shift && !modifiers.ctrl ? WindowCommand::paste : WindowCommand::none;
-        case Key::f5: return modifiers.ctrl ? WindowCommand::screenshot : WindowCommand::none;
-        case Key::print_screen: return WindowCommand::screenshot;
-        default: return WindowCommand::none;
+        case Key::insert:
+            return modifiers.shift && !modifiers.ctrl ? WindowCommand::paste : WindowCommand::none;
+        case Key::f5:
+            return modifiers.ctrl ? WindowCommand::screenshot : WindowCommand::none;
+        case Key::print_screen:
+            return WindowCommand::screenshot;
+        default:
+            return WindowCommand::none;
     }
 }
 

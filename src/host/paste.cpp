@@ -38,11 +38,18 @@ std::string paste_codes(std::string_view utf8) {
                 if (!utf8.empty() && utf8.front() == '\n') utf8.remove_prefix(1);
                 out.push_back(static_cast<char>(key_enter));
                 break;
-            case U'\n': out.push_back(static_cast<char>(key_enter)); break;
+            case U'\n':
+                out.push_back(static_cast<char>(key_enter));
+                break;
             case U'\t':
-            case no_break_space: out.push_back(' '); break;
-            case malformed_utf8: break;
-            default: append_character(out, step.code_point); break;
+            case no_break_space:
+                out.push_back(' ');
+                break;
+            case malformed_utf8:
+                break;
+            default:
+                append_character(out, step.code_point);
+                break;
         }
     }
     return out;

@@ -42,7 +42,6 @@ const std::array<std::uint64_t, 256> glyph_masks = [] {
     return masks;
 }();
 
-
 // One console cell into a 640x400 picture, the cursor's two lines with it.
 void render_cell(Picture& out, const Cell& cell, int column, int row, bool cursor_here) {
     const std::uint64_t foreground = cell.foreground * every_byte;

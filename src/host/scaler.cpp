@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/palette.h"
 #include "base/programming_error.h"
+#include "screen/palette.h"
 
 namespace obrobka {
 
@@ -13,9 +13,7 @@ constexpr int largest_scale = 16;
 constexpr std::uint32_t black = 0x000000;
 }  // namespace
 
-int fitting_scale(int width, int height) {
-    return std::max(1, std::min(width / shown_width, height / shown_height));
-}
+int fitting_scale(int width, int height) { return std::max(1, std::min(width / shown_width, height / shown_height)); }
 
 std::optional<int> parse_scale(const char* text) {
     if (text == nullptr || *text == '\0') return std::nullopt;
@@ -75,8 +73,8 @@ RowBand window_rows(const Picture& picture, int width, int height, int first_row
     // height: the first y of a picture row r is the ceiling of r times the
     // shown height over the picture height.
     const auto first_y = [&](int row) {
-        return placement.top + static_cast<int>((static_cast<long long>(row) * placement.height + picture.height - 1) /
-                                                picture.height);
+        return placement.top +
+               static_cast<int>((static_cast<long long>(row) * placement.height + picture.height - 1) / picture.height);
     };
     const int first = std::clamp(first_y(first_row), 0, height);
     const int end = std::clamp(first_y(end_row), 0, height);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "screen/console.h"
 #include "base/cp866.h"
-#include "screen/keyboard.h"
 #include "host/terminal.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
 
 namespace obrobka {
 

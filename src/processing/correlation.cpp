@@ -50,21 +50,30 @@ const std::string& direction_word(Direction direction) {
 
 const char* strength_text(Strength strength) {
     switch (strength) {
-        case Strength::none: return "";
-        case Strength::absent: return "\nKorelasiuna zaleznist vidsutnou";
-        case Strength::weak: return "\nKorelasiuna zaleznist e slabkou,";
-        case Strength::medium: return "\nKorelasiuna zaleznist e serednou,";
-        case Strength::strong: return "\nKorelasiuna zaleznist e sulnou,";
-        case Strength::absolute: return "\nKorelasiuna zaleznist e absolutnou,";
+        case Strength::none:
+            return "";
+        case Strength::absent:
+            return "\nKorelasiuna zaleznist vidsutnou";
+        case Strength::weak:
+            return "\nKorelasiuna zaleznist e slabkou,";
+        case Strength::medium:
+            return "\nKorelasiuna zaleznist e serednou,";
+        case Strength::strong:
+            return "\nKorelasiuna zaleznist e sulnou,";
+        case Strength::absolute:
+            return "\nKorelasiuna zaleznist e absolutnou,";
     }
     return "";
 }
 
 const char* direction_text(Direction direction) {
     switch (direction) {
-        case Direction::none: return "";
-        case Direction::direct: return "pramou";
-        case Direction::inverse: return "obernenou";
+        case Direction::none:
+            return "";
+        case Direction::direct:
+            return "pramou";
+        case Direction::inverse:
+            return "obernenou";
     }
     return "";
 }

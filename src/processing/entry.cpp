@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/numbers.h"
 #include "processing/pass.h"
 #include "processing/processing.h"
 #include "processing/table_entry.h"
 #include "screen/console.h"
-#include "base/numbers.h"
 #include "screen/ramka.h"
 
 namespace obrobka {
@@ -105,7 +105,8 @@ std::int16_t read_count() {
         if (count < 0 || count > largest_count) return false;
         return count == 0 || allocate_arrays(static_cast<std::int16_t>(count));
     };
-    return static_cast<std::int16_t>(read_reply<long>(prompt, [](long* value) { return scan_integer(value); }, accept));
+    return static_cast<std::int16_t>(read_reply<long>(
+        prompt, [](long* value) { return scan_integer(value); }, accept));
 }
 
 void enter_array(float* array, int column, char name) {

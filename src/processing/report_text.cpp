@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+
 #include <time.h>
 
 #include "files/report.h"
@@ -42,8 +43,8 @@ std::string date_text(const std::tm& when) {
     const int weekday = when.tm_wday >= 0 && when.tm_wday < 7 ? when.tm_wday : 0;
     const int month = when.tm_mon >= 0 && when.tm_mon < 12 ? when.tm_mon : 0;
     char text[64];
-    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n", weekdays[weekday], months[month],
-                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec, when.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d\n", weekdays[weekday], months[month], when.tm_mday,
+                  when.tm_hour, when.tm_min, when.tm_sec, when.tm_year + 1900);
     return text;
 }
 
@@ -55,8 +56,8 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
     pairs.reserve(static_cast<std::size_t>(std::max<int>(count, 0)) * usual_pair_bytes);
     for (int i = 0; i < count; ++i) {
         char digits[16];
-        const std::string_view number(digits, static_cast<std::size_t>(
-                                                  std::to_chars(digits, digits + sizeof digits, i + 1).ptr - digits));
+        const std::string_view number(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i + 1).ptr - digits));
         pairs += "\r\nx[";
         pairs += number;
         pairs += "]=";
@@ -84,7 +85,7 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
 
 bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync) {
     const std::time_t time = now();
-    std::tm when {};
+    std::tm when{};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
     // A report that cannot be formed for want of memory fails like a write
     // that fails, with the file unchanged.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cp866.h"
 #include "files/files.h"
 #include "files/report.h"
 #include "processing/correlation.h"
@@ -16,10 +17,9 @@
 #include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
-#include "base/cp866.h"
+#include "screen/keyboard.h"
 #include "widgets/arrow.h"
 #include "widgets/buttons.h"
-#include "screen/keyboard.h"
 
 namespace obrobka {
 
@@ -31,10 +31,12 @@ namespace {
 // difference never shows.
 constexpr int hit_reach_above = 5;
 
-constexpr Button copy_button = reaching_above(button({20, 425, 185, 455}, {40, 437, "Copy in the file"}), hit_reach_above);
+constexpr Button copy_button =
+    reaching_above(button({20, 425, 185, 455}, {40, 437, "Copy in the file"}), hit_reach_above);
 constexpr Button next_button =
     reaching_above(button({205, 425, 410, 455}, {212, 437, "Next processing of array"}), hit_reach_above);
-constexpr Button exit_button = reaching_above(button({425, 425, 610, 455}, {470, 437, "Exit to menu"}), hit_reach_above);
+constexpr Button exit_button =
+    reaching_above(button({425, 425, 610, 455}, {470, 437, "Exit to menu"}), hit_reach_above);
 constexpr std::array<Button, 3> buttons = {copy_button, next_button, exit_button};
 constexpr std::array<Box, 3> button_hits = {copy_button.hit, next_button.hit, exit_button.hit};
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "processing/statistics_arithmetic.h"
 #include "base/c_numbers.h"
+#include "processing/statistics_arithmetic.h"
 
 namespace obrobka {
 

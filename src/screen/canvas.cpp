@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "screen/font.h"
 #include "base/programming_error.h"
+#include "screen/font.h"
 
 // How drawing reaches the pixels: every primitive reduces itself to calls of
 // set_pixel, which clips to the clip box (never larger than the canvas) and

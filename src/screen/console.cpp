@@ -9,12 +9,12 @@
 #include <limits>
 #include <string_view>
 
+#include "base/numbers.h"
+#include "base/programming_error.h"
 #include "screen/canvas.h"
 #include "screen/font.h"
-#include "base/programming_error.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
-#include "base/numbers.h"
 
 // Two writers share the cursor. Console output (putch, cprintf, cputs) always
 // goes to the cells, in the current colours. Plain output (printf and the
@@ -84,17 +84,17 @@ void scroll_cells(std::uint8_t foreground, std::uint8_t background) {
 bool cursor_control(std::uint8_t code) {
     Console& con = console();
     switch (code) {
-    case '\r':
-        con.cursor_x = 1;
-        return true;
-    case '\a':  // bell
-        host().beep();
-        return true;
-    case '\b':  // backspace
-        con.cursor_x = std::max(con.cursor_x - 1, 1);
-        return true;
-    default:
-        return false;
+        case '\r':
+            con.cursor_x = 1;
+            return true;
+        case '\a':  // bell
+            host().beep();
+            return true;
+        case '\b':  // backspace
+            con.cursor_x = std::max(con.cursor_x - 1, 1);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -117,12 +117,12 @@ void console_put(std::uint8_t code) {
     Console& con = console();
     keep_on_console();
     switch (code) {
-    case '\n':
-        console_next_row();
-        return;
-    default:
-        if (cursor_control(code)) return;
-        break;
+        case '\n':
+            console_next_row();
+            return;
+        default:
+            if (cursor_control(code)) return;
+            break;
     }
     con.at(con.cursor_x, con.cursor_y) = Cell{code, con.foreground, con.background};
     if (++con.cursor_x > console_columns) {
@@ -179,13 +179,13 @@ void plain_put(std::uint8_t code) {
     Console& con = console();
     keep_on_plain_screen();
     switch (code) {
-    case '\n':
-        con.cursor_x = 1;
-        plain_next_row();
-        return;
-    default:
-        if (cursor_control(code)) return;
-        break;
+        case '\n':
+            con.cursor_x = 1;
+            plain_next_row();
+            return;
+        default:
+            if (cursor_control(code)) return;
+            break;
     }
     plain_store(con.cursor_x, con.cursor_y, code);
     if (++con.cursor_x > console_columns) {

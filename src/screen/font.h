@@ -10,7 +10,7 @@ namespace obrobka {
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 16;
 
-extern const std::uint8_t font8x8[256][8];            // the canvas's text font
+extern const std::uint8_t font8x8[256][8];             // the canvas's text font
 extern const std::uint8_t font8x16[256][cell_height];  // the console's font
 
 }  // namespace obrobka

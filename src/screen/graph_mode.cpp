@@ -44,7 +44,8 @@ void initgraph(std::int16_t* driver, std::int16_t* mode, const char*) {
         // break it.
         std::replace(reason.begin(), reason.end(), '\n', ' ');
         std::replace(reason.begin(), reason.end(), '\r', ' ');
-        state.failure_message = "Graphics hardware not detected: " + (reason.empty() ? std::string("no display") : reason);
+        state.failure_message =
+            "Graphics hardware not detected: " + (reason.empty() ? std::string("no display") : reason);
         return;
     }
     if (driver != nullptr) *driver = detected_driver;

@@ -18,9 +18,8 @@ namespace obrobka {
 
 // Scan codes that follow a 0.
 namespace scan {
-inline constexpr std::uint8_t f1 = 59, home = 71, up = 72, page_up = 73, left = 75, right = 77,
-                              end = 79, down = 80, page_down = 81, insert = 82, del = 83,
-                              f11 = 133, f12 = 134;
+inline constexpr std::uint8_t f1 = 59, home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80,
+                              page_down = 81, insert = 82, del = 83, f11 = 133, f12 = 134;
 }
 inline constexpr std::uint8_t key_enter = 13, key_escape = 27, key_backspace = 8, key_tab = 9;
 

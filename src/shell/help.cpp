@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "screen/canvas.h"
 #include "base/cp866.h"
+#include "screen/canvas.h"
 #include "shell/shell.h"
 
 namespace obrobka {

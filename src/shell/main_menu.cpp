@@ -69,15 +69,26 @@ void information_item() {
 // Runs a menu item; false for the way out.
 bool run_item(MenuItem item) {
     switch (item) {
-        case MenuItem::processing: processing_item(); break;
-        case MenuItem::exit: return false;
-        case MenuItem::help: help_item(); break;
+        case MenuItem::processing:
+            processing_item();
+            break;
+        case MenuItem::exit:
+            return false;
+        case MenuItem::help:
+            help_item();
+            break;
         case MenuItem::theory:
             view_item(shipped("theory.txt"));
             break;
-        case MenuItem::look: view_item("obrob.txt"); break;
-        case MenuItem::remove: delete_item(); break;
-        case MenuItem::information: information_item(); break;
+        case MenuItem::look:
+            view_item("obrob.txt");
+            break;
+        case MenuItem::remove:
+            delete_item();
+            break;
+        case MenuItem::information:
+            information_item();
+            break;
     }
     return true;
 }

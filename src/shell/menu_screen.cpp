@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "screen/canvas.h"
-#include "widgets/buttons.h"
 #include "shell/shell.h"
+#include "widgets/buttons.h"
 
 namespace obrobka {
 

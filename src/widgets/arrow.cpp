@@ -88,7 +88,8 @@ bool move_arrow(int code, std::int16_t& X, std::int16_t& Y) {
         case scan::down:
             if (getmaxy() - kr - 10 > Y) Y = static_cast<std::int16_t>(Y + kr);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -35,9 +35,7 @@ TEST(EndSignals, WritingAFileHoldsTheEndUntilTheGuardGoes) {
                     const FileWriting writing;
                     std::raise(signal);
                     if (!FileWriting::ending_waits()) std::exit(4);
-                    {
-                        const FileWriting nested;
-                    }
+                    { const FileWriting nested; }
                     std::raise(SIGXFSZ);  // ignored while the file is written
                 }
                 std::exit(5);

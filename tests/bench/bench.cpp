@@ -4,10 +4,6 @@
 // The data are fixed: a pass of 32767 pairs, the largest the count allows;
 // a 640x480 picture of 4 bits per pixel; a text file of some megabytes.
 
-#include <unistd.h>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,19 +13,23 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
 #include "files/bmp_reader.h"
 #include "files/files.h"
 #include "files/lines.h"
 #include "files/report.h"
+#include "host/picture.h"
+#include "host/scaler.h"
 #include "processing/processing.h"
 #include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
-#include "host/picture.h"
 #include "screen/ramka.h"
-#include "host/scaler.h"
 #include "shell/batch_report.h"
 #include "support/shortcuts.h"
 

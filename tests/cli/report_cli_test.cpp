@@ -57,9 +57,9 @@ TEST(ReportCommand, ReportsEachFileInOrderWithoutADisplay) {
               "anna.csv: 3 pairs, r = 0.988632, strong direct correlation\n"
               "standard input: 2 pairs, r = -1.000000, absolute inverse correlation\n"
               "petro.txt: 4 pairs, r = -0.786167, strong inverse correlation\n");
-    EXPECT_EQ(without_dates(read_whole_file("Obrob.txt")),
-              report_of({162.5f, 170, 175.5f}, {55.2f, 61.8f, 70}) + report_of({0.25f, 0.5f}, {-1, -3}) +
-                  report_of({1, 2, 3, 4}, {9.5f, 7, 8.25f, 6}));
+    EXPECT_EQ(without_dates(read_whole_file("Obrob.txt")), report_of({162.5f, 170, 175.5f}, {55.2f, 61.8f, 70}) +
+                                                               report_of({0.25f, 0.5f}, {-1, -3}) +
+                                                               report_of({1, 2, 3, 4}, {9.5f, 7, 8.25f, 6}));
 }
 
 TEST(ReportCommand, AWordOnLineSevenEndsTheRunAndAddsNothing) {
@@ -215,9 +215,8 @@ TEST(ReportCommand, EveryFormAgainstTheIndependentWorkingOut) {
     std::mt19937 random(20261231);
     std::vector<std::string> names, expected;
     for (const Form& form : forms) {
-        const int count = std::string_view(form.name) == "largest.txt"
-                              ? 32767
-                              : std::uniform_int_distribution<int>(1, 60)(random);
+        const int count =
+            std::string_view(form.name) == "largest.txt" ? 32767 : std::uniform_int_distribution<int>(1, 60)(random);
         const e2e::RandomPass pass = e2e::random_pass(count, random);
         // The pass's text: the count, then every x, then every y.
         std::vector<std::string> numbers;

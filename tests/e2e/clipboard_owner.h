@@ -4,10 +4,10 @@
 // the window tests and the performance driver, which both own the clipboard
 // they paste from.
 
+#include <string>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <string>
 
 namespace obrobka::e2e {
 
@@ -25,8 +25,7 @@ inline XSelectionEvent selection_reply(const XSelectionRequestEvent& request) {
 }
 
 // Sends the reply to the requestor; returns true when the text was handed over.
-inline bool answer_clipboard_request(Display* display, const XSelectionRequestEvent& request,
-                                     const std::string& text) {
+inline bool answer_clipboard_request(Display* display, const XSelectionRequestEvent& request, const std::string& text) {
     const Atom targets = XInternAtom(display, "TARGETS", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const Atom text_atom = XInternAtom(display, "TEXT", False);

@@ -7,12 +7,13 @@
 #include <iostream>
 #include <random>
 
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include "files/table.h"
 #include "flows.h"
@@ -82,8 +83,8 @@ TEST_F(Window, MainMenuShowsItsPixelsMovesTheCursorAndEndsOnEsc) {
         int dx;
         int dy;
     };
-    for (const Move& move : {Move{XK_Right, "Right", 15, 0}, Move{XK_Down, "Down", 0, 15}, Move{XK_Left, "Left", -15, 0},
-                             Move{XK_Up, "Up", 0, -15}}) {
+    for (const Move& move : {Move{XK_Right, "Right", 15, 0}, Move{XK_Down, "Down", 0, 15},
+                             Move{XK_Left, "Left", -15, 0}, Move{XK_Up, "Up", 0, -15}}) {
         SCOPED_TRACE(move.name);
         const Pixels expected = shifted(arrow, move.dx, move.dy);
         session.key(move.key);
@@ -196,8 +197,7 @@ TEST_F(Window, TheoryPagesThroughItsTextAndEscReturnsAtOnce) {
             // Columns 8 to 78: a longer piece runs over the frame.
             const std::string shown = pages[page][line].substr(0, 71);
             EXPECT_TRUE(screen->shows(8, static_cast<int>(line) + 2, shown))
-                << "row " << line + 2 << " shows \"" << screen->at(8, static_cast<int>(line) + 2, shown.size())
-                << "\"";
+                << "row " << line + 2 << " shows \"" << screen->at(8, static_cast<int>(line) + 2, shown.size()) << "\"";
         }
         session.type(" ");
     }
@@ -230,9 +230,9 @@ TEST_F(Window, TypedDataGivesTheReportsToTheByte) {
         int left, top;
         std::string_view text;
     };
-    for (const Field& field : {Field{130, 73, "0.916667"}, Field{413, 73, "11.333333"}, Field{130, 240, "-0.998906"},
-                               Field{413, 240, "\xE1\xA8\xAB\xEC\xAD\xAE\xEE,"},
-                               Field{499, 240, "\xAE\xA1\xA5\xE0\xAD\xA5\xAD\xAE\xEE"}}) {
+    for (const Field& field :
+         {Field{130, 73, "0.916667"}, Field{413, 73, "11.333333"}, Field{130, 240, "-0.998906"},
+          Field{413, 240, "\xE1\xA8\xAB\xEC\xAD\xAE\xEE,"}, Field{499, 240, "\xAE\xA1\xA5\xE0\xAD\xA5\xAD\xAE\xEE"}}) {
         EXPECT_TRUE(shows_canvas_text(shown, field.left, field.top, field.text, 0x00AA00))
             << "no green text at " << field.left << "," << field.top;
     }
@@ -317,8 +317,8 @@ SpreadsheetTable spreadsheet_table(int pairs, unsigned seed) {
 std::vector<std::string> report_command_bodies(const SpreadsheetTable& table) {
     const TempDir dir("obrobka-report");
     write_bytes(dir.path() / "table.tsv", table.text);
-    const std::string command = "cd '" + dir.path().string() + "' && '" + default_launch().program.string() +
-                                "' --report table.tsv >/dev/null";
+    const std::string command =
+        "cd '" + dir.path().string() + "' && '" + default_launch().program.string() + "' --report table.tsv >/dev/null";
     if (std::system(command.c_str()) != 0) throw DriverError("obrobka --report failed: " + command);
     const auto bodies = report_bodies(read_bytes(dir.path() / "Obrob.txt"));
     if (!bodies) throw DriverError("obrobka --report left no well-formed report");
@@ -355,7 +355,7 @@ void copy_and_check(Session& session, const SpreadsheetTable& table, int passes 
 // ends as Enter, tabs as blanks, each number answering the next prompt.
 TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
     struct Step {
-        bool pasted;       // else typed, then Enter
+        bool pasted;  // else typed, then Enter
         std::string text;
     };
     struct Pass {
@@ -365,11 +365,17 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
     };
     const Pass passes[] = {
         {"a column at the count prompt: the count, then the elements",
-         {{true, "3\n1.5\n-2\n4\n10\n20\n25.5\n"}}, {1.5f, -2, 4}, {10, 20, 25.5f}},
+         {{true, "3\n1.5\n-2\n4\n10\n20\n25.5\n"}},
+         {1.5f, -2, 4},
+         {10, 20, 25.5f}},
         {"one line of two numbers at the count prompt: the count and the first x",
-         {{true, "2 7\n"}, {false, "8 9 10"}}, {7, 8}, {9, 10}},
+         {{true, "2 7\n"}, {false, "8 9 10"}},
+         {7, 8},
+         {9, 10}},
         {"a two-column table at the first x prompt: row by row",
-         {{false, "2"}, {true, "7\t8\r\n9\t10\r\n"}}, {7, 8}, {9, 10}},
+         {{false, "2"}, {true, "7\t8\r\n9\t10\r\n"}},
+         {7, 8},
+         {9, 10}},
     };
     start_at_menu(session);
     session.type("p");
@@ -818,9 +824,11 @@ INSTANTIATE_TEST_SUITE_P(AtEveryWait, Ending,
                                            EndingCase{WaitKind::viewer_page, EndKind::sigterm},
                                            EndingCase{WaitKind::help, EndKind::sigint}),
                          [](const ::testing::TestParamInfo<EndingCase>& info) {
-                             std::string name = std::string(name_of(info.param.end)) + " at " +
-                                                std::string(name_of(info.param.wait));
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::string name =
+                                 std::string(name_of(info.param.end)) + " at " + std::string(name_of(info.param.wait));
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return name;
                          });
 

@@ -3,7 +3,15 @@
 // case starts the program itself, with the descriptors and environment the
 // case needs.
 
-#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,21 +19,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <termios.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <atomic>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -73,9 +73,15 @@ public:
             ::dup2(in, STDIN_FILENO);
             int out = -1;
             switch (start.output) {
-                case Output::file: out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644); break;
-                case Output::full_device: out = ::open("/dev/full", O_WRONLY); break;
-                case Output::closed_pipe: out = pipe_ends[1]; break;
+                case Output::file:
+                    out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    break;
+                case Output::full_device:
+                    out = ::open("/dev/full", O_WRONLY);
+                    break;
+                case Output::closed_pipe:
+                    out = pipe_ends[1];
+                    break;
             }
             ::dup2(out, STDOUT_FILENO);
             if (start.close_standard_error) {

@@ -1,15 +1,15 @@
 #include "flows.h"
 
-#include <X11/keysym.h>
-
-#include <signal.h>
-
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include <signal.h>
+
+#include <X11/keysym.h>
 
 #include "screen/font.h"
 #include "screen/palette.h"
@@ -75,10 +75,9 @@ bool well_formed_date_line(std::string_view line) {
         return value >= low && value <= high;
     };
     // "Www Mmm dd hh:mm:ss yyyy"
-    return among(time.substr(0, 3), weekdays) && time[3] == ' ' && among(time.substr(4, 3), months) &&
-           time[7] == ' ' && number(8, 2, 1, 31) && time[10] == ' ' && number(11, 2, 0, 23) && time[13] == ':' &&
-           number(14, 2, 0, 59) && time[16] == ':' && number(17, 2, 0, 60) && time[19] == ' ' &&
-           number(20, 4, 1970, 9999);
+    return among(time.substr(0, 3), weekdays) && time[3] == ' ' && among(time.substr(4, 3), months) && time[7] == ' ' &&
+           number(8, 2, 1, 31) && time[10] == ' ' && number(11, 2, 0, 23) && time[13] == ':' && number(14, 2, 0, 59) &&
+           time[16] == ':' && number(17, 2, 0, 60) && time[19] == ' ' && number(20, 4, 1970, 9999);
 }
 
 }  // namespace
@@ -235,9 +234,12 @@ const std::vector<DataSet>& data_sets() {
          "\r\nStandartne zmishenna 2 masivy: undefined\r\n"},
         {"22 elements over three pages, count in octal, weak direct",
          "026",
-         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12 13 14", "15", "16", "17", "18", "19", "20", "21",
-          "22", "0 1.5 3 7.5 9", "-2", "2.5", "4", "5.5", "10", "-1", "0.5", "5", "6.5", "8", "0", "1.5", "3", "7.5",
-          "9", "-2", "2.5"},
+         {"1",  "2",   "3",  "4",   "5",        "6",  "7",
+          "8",  "9",   "10", "11",  "12 13 14", "15", "16",
+          "17", "18",  "19", "20",  "21",       "22", "0 1.5 3 7.5 9",
+          "-2", "2.5", "4",  "5.5", "10",       "-1", "0.5",
+          "5",  "6.5", "8",  "0",   "1.5",      "3",  "7.5",
+          "9",  "-2",  "2.5"},
          "\r\nx[1]=1.000000      y[1]=0.000000"
          "\r\nx[2]=2.000000      y[2]=1.500000"
          "\r\nx[3]=3.000000      y[3]=3.000000"
@@ -323,9 +325,15 @@ RandomPass random_pass(int count, std::mt19937& random) {
     const auto add = [&](std::vector<float>& values) {
         char number[64];
         switch (form(random)) {
-            case 0: std::snprintf(number, sizeof number, "%d", whole(random)); break;
-            case 1: std::snprintf(number, sizeof number, "%.3f", plain(random)); break;
-            default: std::snprintf(number, sizeof number, "%g", wide(random)); break;
+            case 0:
+                std::snprintf(number, sizeof number, "%d", whole(random));
+                break;
+            case 1:
+                std::snprintf(number, sizeof number, "%.3f", plain(random));
+                break;
+            default:
+                std::snprintf(number, sizeof number, "%g", wide(random));
+                break;
         }
         values.push_back(std::strtof(number, nullptr));
         pass.text += number;
@@ -460,8 +468,9 @@ bool shows_viewer_lines(const Shot& shot, const std::vector<std::string>& lines,
         const int row = 2 + static_cast<int>(i);
         if (!screen->shows(8, row, line)) return false;
         // Nothing after the line but blanks up to the frame in column 79.
-        if (line.size() < 71 && screen->at(8 + static_cast<int>(line.size()), row, 71 - line.size())
-                                        .find_first_not_of(' ') != std::string::npos) {
+        if (line.size() < 71 &&
+            screen->at(8 + static_cast<int>(line.size()), row, 71 - line.size()).find_first_not_of(' ') !=
+                std::string::npos) {
             return false;
         }
     }
@@ -472,21 +481,30 @@ bool shows_viewer_lines(const Shot& shot, const std::vector<std::string>& lines,
 
 std::string_view name_of(WaitKind kind) {
     switch (kind) {
-        case WaitKind::menu: return "the menu";
-        case WaitKind::data_entry: return "data entry";
-        case WaitKind::results: return "the results screen";
-        case WaitKind::copy_notice: return "the copy notice";
-        case WaitKind::viewer_page: return "a viewer page";
-        case WaitKind::help: return "the help screen";
+        case WaitKind::menu:
+            return "the menu";
+        case WaitKind::data_entry:
+            return "data entry";
+        case WaitKind::results:
+            return "the results screen";
+        case WaitKind::copy_notice:
+            return "the copy notice";
+        case WaitKind::viewer_page:
+            return "a viewer page";
+        case WaitKind::help:
+            return "the help screen";
     }
     return "?";
 }
 
 std::string_view name_of(EndKind kind) {
     switch (kind) {
-        case EndKind::close_window: return "closing the window";
-        case EndKind::sigterm: return "SIGTERM";
-        case EndKind::sigint: return "SIGINT";
+        case EndKind::close_window:
+            return "closing the window";
+        case EndKind::sigterm:
+            return "SIGTERM";
+        case EndKind::sigint:
+            return "SIGINT";
     }
     return "?";
 }
@@ -500,15 +518,18 @@ int pick(std::mt19937& random, int low, int high) { return std::uniform_int_dist
 std::string old_results(std::mt19937& random) {
     std::string old;
     switch (pick(random, 0, 2)) {
-        case 0: return old;
+        case 0:
+            return old;
         case 1:
             for (int i = pick(random, 1, 3); i > 0; --i) {
                 const auto& sets = data_sets();
-                old += std::string(sets[static_cast<std::size_t>(pick(random, 0, static_cast<int>(sets.size()) - 1))].report_body);
+                old += std::string(
+                    sets[static_cast<std::size_t>(pick(random, 0, static_cast<int>(sets.size()) - 1))].report_body);
                 old += "     Data and time: Mon Jan 05 09:07:03 2004\r\n\r\n";
             }
             return old;
-        default: return "notes of the user\r\nlast line without its end";
+        default:
+            return "notes of the user\r\nlast line without its end";
     }
 }
 
@@ -519,7 +540,8 @@ void reach(Session& session, WaitKind wait, std::mt19937& random, int& copies) {
     switch (wait) {
         case WaitKind::menu: {
             constexpr std::array<unsigned long, 4> moves = {XK_Left, XK_Right, XK_Up, XK_Down};
-            for (int i = pick(random, 0, 4); i > 0; --i) session.key(moves[static_cast<std::size_t>(pick(random, 0, 3))]);
+            for (int i = pick(random, 0, 4); i > 0; --i)
+                session.key(moves[static_cast<std::size_t>(pick(random, 0, 3))]);
             session.wait_for("the main menu", shows_menu);
             break;
         }
@@ -593,9 +615,15 @@ EndingResult run_ending(const XServer& server, const Launch& launch, WaitKind wa
 
     const auto ended_at = Clock::now();
     switch (end) {
-        case EndKind::close_window: session.close_window(); break;
-        case EndKind::sigterm: session.send_signal(SIGTERM); break;
-        case EndKind::sigint: session.send_signal(SIGINT); break;
+        case EndKind::close_window:
+            session.close_window();
+            break;
+        case EndKind::sigterm:
+            session.send_signal(SIGTERM);
+            break;
+        case EndKind::sigint:
+            session.send_signal(SIGINT);
+            break;
     }
     const std::optional<int> status = session.wait_exit(5s);
     result.exit_seconds = std::chrono::duration<double>(Clock::now() - ended_at).count();

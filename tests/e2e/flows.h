@@ -110,9 +110,9 @@ std::string_view name_of(EndKind kind);
 
 struct EndingResult {
     bool ok = false;
-    std::string problem;         // what went wrong, when not ok
-    double exit_seconds = 0;     // from the ending to the program's exit
-    int reports_added = 0;       // whole reports the results file gained
+    std::string problem;      // what went wrong, when not ok
+    double exit_seconds = 0;  // from the ending to the program's exit
+    int reports_added = 0;    // whole reports the results file gained
 };
 
 // One run: the program is taken to a wait of the given kind, with a results

@@ -4,9 +4,9 @@
 // asked for, beeps once however long it is, and the files stay as they
 // were: a pasted "d" at the menu once deleted the results file.
 
-#include <gtest/gtest.h>
-
-#include <X11/keysym.h>
+#include <functional>
+#include <iostream>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-#include <iostream>
-#include <thread>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include "flows.h"
 
@@ -29,7 +29,8 @@ struct WayName {
     Way way;
     const char* name;
 };
-constexpr WayName ways[] = {{Way::ctrl_v, "Ctrl+V"}, {Way::shift_insert, "Shift+Insert"}, {Way::middle_button, "middle button"}};
+constexpr WayName ways[] = {
+    {Way::ctrl_v, "Ctrl+V"}, {Way::shift_insert, "Shift+Insert"}, {Way::middle_button, "middle button"}};
 
 // Texts whose letters are menu keys: d deletes, l and t view, i informs,
 // p processes, and the Enter that follows would dismiss a notice.

@@ -21,11 +21,6 @@
 // The program and its run directory come from the build, or from
 // OBROBKA_E2E_PROGRAM and OBROBKA_E2E_SHIPPED_DIR.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +32,11 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "flows.h"
 
@@ -89,9 +89,10 @@ int endings(int runs, unsigned seed) {
     std::printf("\nendings by kind:\n");
     for (const auto& [kind, count] : tally) std::printf("  %-45s %d\n", kind.c_str(), count);
     const int passed = runs - failures;
-    std::printf("\n%d endings: %d passed, %d failed; %d whole reports added; exit after the ending: mean %.3f s, "
-                "slowest %.3f s\n",
-                runs, passed, failures, reports, passed > 0 ? total_seconds / passed : 0.0, slowest);
+    std::printf(
+        "\n%d endings: %d passed, %d failed; %d whole reports added; exit after the ending: mean %.3f s, "
+        "slowest %.3f s\n",
+        runs, passed, failures, reports, passed > 0 ? total_seconds / passed : 0.0, slowest);
     return failures == 0 ? 0 : 1;
 }
 
@@ -143,8 +144,7 @@ Resident resident_kib(const Session& session) {
             kind = &resident.stack;
         } else if (name.empty() || name[0] == '[') {
             kind = &resident.anonymous;
-        } else if (name.rfind("/SYSV", 0) == 0 || name.rfind("/dev/shm/", 0) == 0 ||
-                   name.rfind("/memfd:", 0) == 0) {
+        } else if (name.rfind("/SYSV", 0) == 0 || name.rfind("/dev/shm/", 0) == 0 || name.rfind("/memfd:", 0) == 0) {
             kind = &resident.shared;
         } else {
             kind = &resident.files;
@@ -163,9 +163,7 @@ std::string resident_change(const Resident& now, const Resident& before) {
 
 // Whether the program was built with AddressSanitizer, so that its exit
 // runs LeakSanitizer.
-bool sanitized(const Launch& launch) {
-    return read_bytes(launch.program).find("__asan_init") != std::string::npos;
-}
+bool sanitized(const Launch& launch) { return read_bytes(launch.program).find("__asan_init") != std::string::npos; }
 
 // The end of a run from the main menu: Esc, status 0, and nothing from the
 // sanitizers on standard error.
@@ -212,13 +210,14 @@ bool check_reports(const Session& session, const std::vector<std::string>& expec
         return false;
     }
     if (bodies->size() != expected.size()) {
-        problem = "Obrob.txt holds " + std::to_string(bodies->size()) + " reports, not " + std::to_string(expected.size());
+        problem =
+            "Obrob.txt holds " + std::to_string(bodies->size()) + " reports, not " + std::to_string(expected.size());
         return false;
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if ((*bodies)[i] != expected[i]) {
-            const auto [mine, theirs] = std::mismatch(expected[i].begin(), expected[i].end(), (*bodies)[i].begin(),
-                                                      (*bodies)[i].end());
+            const auto [mine, theirs] =
+                std::mismatch(expected[i].begin(), expected[i].end(), (*bodies)[i].begin(), (*bodies)[i].end());
             const auto from = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, mine - expected[i].begin() - 40));
             problem = "report " + std::to_string(i + 1) + " differs; expected ..." + expected[i].substr(from, 80) +
                       "\nfound ..." + (*bodies)[i].substr(from, 80);
@@ -287,9 +286,10 @@ int passes(int count, unsigned seed) {
             const long peak = peak_kib(session);
             const Resident resident = resident_kib(session);
             if (pass > 1 && peak > last_peak) {
-                std::printf("  pass %d (%d pairs, %s): peak memory %ld KiB, %+ld KiB; resident since the last step: %s\n",
-                            pass, static_cast<int>(data.x.size()), typed ? "typed" : "pasted", peak,
-                            peak - last_peak, resident_change(resident, last_resident).c_str());
+                std::printf(
+                    "  pass %d (%d pairs, %s): peak memory %ld KiB, %+ld KiB; resident since the last step: %s\n", pass,
+                    static_cast<int>(data.x.size()), typed ? "typed" : "pasted", peak, peak - last_peak,
+                    resident_change(resident, last_resident).c_str());
             }
             if (pass == 1 || peak > last_peak) last_resident = resident;
             last_peak = peak;
@@ -306,8 +306,8 @@ int passes(int count, unsigned seed) {
         const Shot menu = session.wait_for("the main menu", shows_menu);
         if (sprite.empty() || sprite_shape(menu) != sprite) problem = "the menu does not show the one cursor sprite";
         const long peak_at_end = peak_kib(session);
-        std::printf("peak memory (VmHWM): %ld KiB after pass 10, %ld KiB at the end (slack %ld KiB)\n",
-                    peak_at_ten, peak_at_end, peak_slack_kib);
+        std::printf("peak memory (VmHWM): %ld KiB after pass 10, %ld KiB at the end (slack %ld KiB)\n", peak_at_ten,
+                    peak_at_end, peak_slack_kib);
         if (count >= 10 && peak_at_end > peak_at_ten + peak_slack_kib) {
             // The sanitizers' allocator keeps freed blocks in quarantine, so
             // its peak grows by design.
@@ -373,9 +373,10 @@ int largest(unsigned seed) {
         }
         session.escape();
         session.wait_for("the main menu", shows_menu);
-        std::printf("entry of %d pairs to the results: %.1f s; %zu bytes of report; %d viewer pages checked; peak "
-                    "memory %ld KiB\n",
-                    count, entered, body.size() + 48, pages - 1, peak_kib(session));
+        std::printf(
+            "entry of %d pairs to the results: %.1f s; %zu bytes of report; %d viewer pages checked; peak "
+            "memory %ld KiB\n",
+            count, entered, body.size() + 48, pages - 1, peak_kib(session));
         end_from_menu(session, problem);
     } catch (const DriverError& error) {
         problem = error.what();
@@ -482,8 +483,8 @@ int fill(const std::filesystem::path& dir, int rounds, unsigned seed) {
             for (const Copier& copier : copiers) {
                 const auto found = std::count(bodies->begin(), bodies->end(), copier.body);
                 if (found != copier.copied) {
-                    problem += "Obrob.txt holds " + std::to_string(found) + " reports of " + copier.name + ", shown as copied " +
-                               std::to_string(copier.copied) + "; ";
+                    problem += "Obrob.txt holds " + std::to_string(found) + " reports of " + copier.name +
+                               ", shown as copied " + std::to_string(copier.copied) + "; ";
                 }
             }
             if (bodies->size() != static_cast<std::size_t>(copiers[0].copied + copiers[1].copied)) {
@@ -549,7 +550,8 @@ int hangups(int runs, unsigned seed) {
     write_bytes(dir.path() / "pairs.txt", pairs);
     const std::filesystem::path results = dir.path() / "Obrob.txt";
     const auto started = Clock::now();
-    if (report_run(launch, dir.path(), std::chrono::microseconds(-1)) != 0) throw DriverError("obrobka --report failed");
+    if (report_run(launch, dir.path(), std::chrono::microseconds(-1)) != 0)
+        throw DriverError("obrobka --report failed");
     const auto one_run = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
     const auto bodies = report_bodies(read_bytes(results));
     if (!bodies || bodies->size() != 1) throw DriverError("obrobka --report gave no one report");
@@ -586,9 +588,10 @@ int hangups(int runs, unsigned seed) {
             std::printf("  run %d, SIGHUP after %ld us: %s\n", run, static_cast<long>(delay.count()), problem.c_str());
         }
     }
-    std::printf("%d hang-ups: %d with the report whole, %d before it was begun, %d before the handlers were set "
-                "(default action, no file); %d failed\n",
-                runs, kept, absent, before_handlers, failures);
+    std::printf(
+        "%d hang-ups: %d with the report whole, %d before it was begun, %d before the handlers were set "
+        "(default action, no file); %d failed\n",
+        runs, kept, absent, before_handlers, failures);
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,21 +1,5 @@
 #include "xdriver.h"
 
-#include "clipboard_owner.h"
-
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -28,11 +12,26 @@
 #include <thread>
 #include <unordered_map>
 
-#include "screen/font.h"
-#include "screen/palette.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "clipboard_owner.h"
 #include "host/paste.h"
 #include "host/png/png_image.h"
 #include "host/scaler.h"
+#include "screen/font.h"
+#include "screen/palette.h"
 #include "support/shortcuts.h"
 
 namespace obrobka::e2e {
@@ -71,8 +70,8 @@ void end_child(pid_t pid, int first_signal) {
 
 std::string describe_status(int status) {
     if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                                    strsignal(WTERMSIG(status)) + ")";
+    if (WIFSIGNALED(status))
+        return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     return "status " + std::to_string(status);
 }
 
@@ -109,7 +108,8 @@ const std::array<int, 400>& text_row_sources() {
             const auto high = palette_index(shown[static_cast<std::size_t>(y) * screen_width + 2]);
             if (!low || !middle || !high) continue;
             const int source = *low + 16 * *middle + 256 * *high;
-            if (source < 400 && found[static_cast<std::size_t>(source)] < 0) found[static_cast<std::size_t>(source)] = y;
+            if (source < 400 && found[static_cast<std::size_t>(source)] < 0)
+                found[static_cast<std::size_t>(source)] = y;
         }
         for (const int y : found) {
             if (y < 0) throw DriverError("the window's scaler hides a row of the text screen");
@@ -438,7 +438,8 @@ void Session::find_window(Clock::time_point deadline) {
                 char* name = nullptr;
                 if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
                     XWindowAttributes attributes{};
-                    if (std::strcmp(name, "obrobka") == 0 && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                    if (std::strcmp(name, "obrobka") == 0 &&
+                        XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
                         attributes.map_state == IsViewable) {
                         window_ = children[i];
                     }
@@ -718,8 +719,7 @@ Session::ForeignPaste Session::foreign_paste(std::chrono::milliseconds quiet, st
     const auto deadline = Clock::now() + timeout;
     auto still_since = Clock::now();
     std::size_t codes = codes_before;
-    while (Clock::now() < deadline && Clock::now() - still_since < quiet &&
-           trace_pastes().size() == pastes_before) {
+    while (Clock::now() < deadline && Clock::now() - still_since < quiet && trace_pastes().size() == pastes_before) {
         check_running();
         pause_briefly(20ms);
         if (trace_codes() != codes) {
@@ -748,8 +748,12 @@ std::string Session::refused_paste(std::string_view text, PasteWay way, std::chr
     const std::size_t before = trace_pastes().size();
     const std::size_t codes_before = trace_codes();
     switch (way) {
-        case PasteWay::ctrl_v: press_with(XK_Control_L, XK_v); break;
-        case PasteWay::shift_insert: press_with(XK_Shift_L, XK_Insert); break;
+        case PasteWay::ctrl_v:
+            press_with(XK_Control_L, XK_v);
+            break;
+        case PasteWay::shift_insert:
+            press_with(XK_Shift_L, XK_Insert);
+            break;
         case PasteWay::middle_button:
             XTestFakeButtonEvent(display_, 2, True, CurrentTime);
             XTestFakeButtonEvent(display_, 2, False, CurrentTime);
@@ -865,7 +869,8 @@ void Session::drop_file(const fs::path& file, std::size_t codes, std::chrono::mi
     // over the middle of the window asking for a copy, then the drop.
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window_, &attributes);
-    const long middle = (static_cast<long>(attributes.x + attributes.width / 2) << 16) | (attributes.y + attributes.height / 2);
+    const long middle =
+        (static_cast<long>(attributes.x + attributes.width / 2) << 16) | (attributes.y + attributes.height / 2);
     send("XdndEnter", 5L << 24, static_cast<long>(XInternAtom(display_, "text/uri-list", False)), 0, 0);
     send("XdndPosition", 0, middle, CurrentTime, static_cast<long>(XInternAtom(display_, "XdndActionCopy", False)));
     send("XdndDrop", 0, CurrentTime, 0, 0);
@@ -873,10 +878,10 @@ void Session::drop_file(const fs::path& file, std::size_t codes, std::chrono::mi
     const auto deadline = Clock::now() + timeout;
     while (!drop_finished_ || trace_drops().size() == drops_before || trace_codes() < expected) {
         if (Clock::now() >= deadline) {
-            throw DriverError(std::string("the drop did not arrive: ") + (drop_finished_ ? "finished" : "not finished") +
-                              ", " + std::to_string(trace_drops().size() - drops_before) + " drops traced, " +
-                              std::to_string(trace_codes()) + " of " + std::to_string(expected) + " codes\n" +
-                              output());
+            throw DriverError(
+                std::string("the drop did not arrive: ") + (drop_finished_ ? "finished" : "not finished") + ", " +
+                std::to_string(trace_drops().size() - drops_before) + " drops traced, " +
+                std::to_string(trace_codes()) + " of " + std::to_string(expected) + " codes\n" + output());
         }
         check_running();
         serve_clipboard();

@@ -9,8 +9,6 @@
 // when, after that, the program's main thread sleeps in its event wait and
 // the trace stays still around the screenshot.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "host/picture.h"
 

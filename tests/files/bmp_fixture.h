@@ -122,7 +122,8 @@ struct StrictCanvas {
     void put(int x, int y, int color) {
         ++writes;
         if (x < 0 || x >= bmp_canvas_width || y < 0 || y >= bmp_canvas_height || color < 0 || color > 15) {
-            if (outside++ == 0) ADD_FAILURE() << "write outside the canvas at (" << x << ", " << y << ") colour " << color;
+            if (outside++ == 0)
+                ADD_FAILURE() << "write outside the canvas at (" << x << ", " << y << ") colour " << color;
             return;
         }
         const auto at = static_cast<std::size_t>(y * bmp_canvas_width + x);

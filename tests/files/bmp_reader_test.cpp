@@ -80,34 +80,37 @@ class BmpShapes : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(BmpShapes, EveryPixelComesFromItsPlaceInTheFile) {
     const Shape shape = GetParam();
-    const std::vector<std::uint8_t> file = make_bmp(
-        {.width = shape.width, .height = shape.height, .pixels = patterned_bytes(row_bytes(shape.width) * shape.height)});
+    const std::vector<std::uint8_t> file = make_bmp({.width = shape.width,
+                                                     .height = shape.height,
+                                                     .pixels = patterned_bytes(row_bytes(shape.width) * shape.height)});
     expect_drawn_as_placed(file, shape.x0, shape.y0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WidthsAndPlaces, BmpShapes,
-    ::testing::Values(Shape{1, 5, 0, 0}, Shape{8, 5, 0, 0}, Shape{17, 6, 0, 0}, Shape{100, 9, 3, 4},
-                      Shape{33, 7, 10, 20}, Shape{640, 480, 0, 0}, Shape{641, 481, 0, 0}, Shape{17, 6, -5, -3},
-                      Shape{17, 6, 630, 476}, Shape{17, 6, 639, 479}, Shape{17, 6, 640, 0}, Shape{17, 6, 0, 480},
-                      Shape{17, 6, -17, 0}, Shape{17, 6, 0, -6}, Shape{100, 600, 0, -60}, Shape{700, 3, -30, 100},
-                      Shape{0, 5, 0, 0}, Shape{5, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<Shape>& info) {
-        const auto name = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
-        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_at_" +
-               name(info.param.x0) + "_" + name(info.param.y0);
-    });
+INSTANTIATE_TEST_SUITE_P(WidthsAndPlaces, BmpShapes,
+                         ::testing::Values(Shape{1, 5, 0, 0}, Shape{8, 5, 0, 0}, Shape{17, 6, 0, 0},
+                                           Shape{100, 9, 3, 4}, Shape{33, 7, 10, 20}, Shape{640, 480, 0, 0},
+                                           Shape{641, 481, 0, 0}, Shape{17, 6, -5, -3}, Shape{17, 6, 630, 476},
+                                           Shape{17, 6, 639, 479}, Shape{17, 6, 640, 0}, Shape{17, 6, 0, 480},
+                                           Shape{17, 6, -17, 0}, Shape{17, 6, 0, -6}, Shape{100, 600, 0, -60},
+                                           Shape{700, 3, -30, 100}, Shape{0, 5, 0, 0}, Shape{5, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             const auto name = [](int v) {
+                                 return v < 0 ? "m" + std::to_string(-v) : std::to_string(v);
+                             };
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "_at_" + name(info.param.x0) + "_" + name(info.param.y0);
+                         });
 
 TEST(BmpReader, FullCanvasPictureHasItsFirstFileRowAtTheBottom) {
     std::vector<std::uint8_t> pixels(row_bytes(640) * 480, 0x77);
-    std::fill_n(pixels.begin(), 320, 0x11);                      // first row in the file: value 1
-    std::fill_n(pixels.end() - 320, 320, 0x22);                  // last row: value 2
+    std::fill_n(pixels.begin(), 320, 0x11);      // first row in the file: value 1
+    std::fill_n(pixels.end() - 320, 320, 0x22);  // last row: value 2
     const ReaderRun run = run_reader(make_bmp({.width = 640, .height = 480, .pixels = pixels}), 0, 0);
     expect_bounded(run);
     EXPECT_EQ(run.canvas.writes, 640u * 480u);
     for (int x = 0; x < 640; ++x) {
-        ASSERT_EQ(pixel(run.canvas.image, x, 479), 4) << x;   // value 1 is red
-        ASSERT_EQ(pixel(run.canvas.image, x, 0), 2) << x;     // value 2 is green
+        ASSERT_EQ(pixel(run.canvas.image, x, 479), 4) << x;  // value 1 is red
+        ASSERT_EQ(pixel(run.canvas.image, x, 0), 2) << x;    // value 2 is green
         ASSERT_EQ(pixel(run.canvas.image, x, 240), 7) << x;
     }
 }
@@ -227,8 +230,8 @@ TEST(BmpReader, TopDownPictureIsDrawnFromTheTop) {
 
 // Header values at and around every limit: the canvas's size, 16 bits and 32
 // bits. However large, the work stays within one canvas of pixels.
-constexpr std::uint32_t header_values[] = {0,      1,      479,         480,         481,         639,        640,
-                                           641,    32767,  32768,       0x7FFFFFFFU, 0x80000000U, 0xFFFFFFFFU};
+constexpr std::uint32_t header_values[] = {0,   1,     479,   480,         481,         639,        640,
+                                           641, 32767, 32768, 0x7FFFFFFFU, 0x80000000U, 0xFFFFFFFFU};
 
 TEST(BmpReader, EveryWidthAndHeightAtTheLimits) {
     const std::vector<std::uint8_t> pixels = patterned_bytes(4096);
@@ -243,13 +246,14 @@ TEST(BmpReader, EveryWidthAndHeightAtTheLimits) {
 
 TEST(BmpReader, OffsetsAndPlacesAtTheLimits) {
     const std::vector<std::uint8_t> pixels = patterned_bytes(8192);
-    constexpr int places[][2] = {{0, 0}, {-1, -1}, {639, 479}, {-32768, -32768}, {32767, 32767}, {-700, 90}, {100, -500}};
+    constexpr int places[][2] = {{0, 0},         {-1, -1},   {639, 479}, {-32768, -32768},
+                                 {32767, 32767}, {-700, 90}, {100, -500}};
     constexpr std::uint32_t offsets[] = {0, 1, 30, 481, 32768, 0x80000000U, 0xFFFFFFFFU};
     for (const std::uint32_t offset : offsets) {
         for (const std::uint32_t size : {std::uint32_t{33}, std::uint32_t{641}, 0x80000000U, 0xFFFFFFFFU}) {
             for (const auto& place : places) {
-                SCOPED_TRACE(::testing::Message() << "offset " << offset << ", size " << size << ", at " << place[0]
-                                                  << ", " << place[1]);
+                SCOPED_TRACE(::testing::Message()
+                             << "offset " << offset << ", size " << size << ", at " << place[0] << ", " << place[1]);
                 std::vector<std::uint8_t> file = make_bmp({.width = size, .height = size, .pixels = pixels});
                 put_le(file, 10, offset, 4);
                 expect_drawn_as_placed(file, place[0], place[1]);
@@ -262,7 +266,8 @@ TEST(BmpReader, WholeFileInMemoryDrawsTheSameAsTheTwoSteps) {
     const std::vector<std::uint8_t> file =
         make_bmp({.width = 50, .height = 30, .bpp = 8, .pixels = patterned_bytes(row_bytes(50) * 29)});
     StrictCanvas whole;
-    const BmpHeader header = testing::draw_bmp(file, 5, 6, [&whole](int x, int y, int color) { whole.put(x, y, color); });
+    const BmpHeader header =
+        testing::draw_bmp(file, 5, 6, [&whole](int x, int y, int color) { whole.put(x, y, color); });
     EXPECT_EQ(header.bpp, 8);
     EXPECT_EQ(header.width, 50u);
     EXPECT_TRUE(same_canvas(whole.image, run_reader(file, 5, 6).canvas.image));

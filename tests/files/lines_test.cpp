@@ -75,8 +75,14 @@ std::vector<SplitCase> split_cases() {
         {"74 without a line end", a74, {a74}},
         {"CR alone is dropped", "a\rb\r", {"ab"}},
         {"CRs do not count towards a piece", "\r" + std::string(74, 'x') + "\r\r\r\n", {std::string(74, 'x'), "\n"}},
-        {"26 first", "\x1a" "abc\r\n", {}},
-        {"26 in a line", "ab\x1a" "cd\r\n", {"ab"}},
+        {"26 first",
+         "\x1a"
+         "abc\r\n",
+         {}},
+        {"26 in a line",
+         "ab\x1a"
+         "cd\r\n",
+         {"ab"}},
         {"26 after a line end", "ab\r\n\x1a\r\n", {"ab\n"}},
         {"26 last", "ab\r\n\x1a", {"ab\n"}},
         {"NUL is a byte like others", std::string("a\0b\r\n", 5), {std::string("a\0b\n", 4)}},
@@ -113,8 +119,11 @@ TEST(DosLines, RandomTextsOfLinesAroundTheLimit) {
 
 TEST(DosLines, FileGivesTheSamePiecesAsMemory) {
     std::string bytes;
-    for (int i = 0; i < 300; ++i) bytes += std::string(static_cast<std::size_t>(i % 160), 'q') + (i % 3 ? "\r\n" : "\n");
-    bytes += "tail\x1a" "hidden";
+    for (int i = 0; i < 300; ++i)
+        bytes += std::string(static_cast<std::size_t>(i % 160), 'q') + (i % 3 ? "\r\n" : "\n");
+    bytes +=
+        "tail\x1a"
+        "hidden";
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());

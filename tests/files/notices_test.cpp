@@ -2,11 +2,11 @@
 // colours they take from the caller, the settings they leave, and the
 // main menu's Delete item around the delete notice.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "files/files.h"
 #include "processing/pass_fixture.h"
@@ -76,7 +76,8 @@ TEST_F(NoticeTest, DeleteNoticeShowsOverTheMenuWhetherOrNotThereWasAFile) {
         EXPECT_EQ(host.snapshots[3].canvas.settings.text_size, 1);
         const Canvas menu = plain_menu();
         int differing = 0;
-        for (std::size_t i = 0; i < menu.pixels.size(); ++i) differing += menu.pixels[i] != host.snapshots[3].canvas.pixels[i];
+        for (std::size_t i = 0; i < menu.pixels.size(); ++i)
+            differing += menu.pixels[i] != host.snapshots[3].canvas.pixels[i];
         EXPECT_GT(differing, 0) << "the sprite shows";
         EXPECT_LT(differing, 23 * 23) << "only the sprite differs from the plain menu";
     }

@@ -2,14 +2,7 @@
 // text, appending to the results file found without regard to case, and
 // the faults that must leave the file exactly as it was.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "files/report.h"
 
 #include <cmath>
 #include <functional>
@@ -18,8 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "files/files.h"
-#include "files/report.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
 #include "screen/keyboard.h"
@@ -71,27 +72,41 @@ TEST_F(ReportTest, CoefficientAndStrengthLinesByClass) {
         std::vector<float> x, y;
         std::vector<std::string> lines;  // from the coefficient line to the means line
     } cases[] = {
-        {"absolute inverse", {1, 3}, {4, 2},
+        {"absolute inverse",
+         {1, 3},
+         {4, 2},
          {"Koeficient korelasii: -1.000000", "Korelasiuna zaleznist e absolutnou,obernenou",
           "Seredni znachenna: 1 masiv 2.000000, 2 masiv 3.000000"}},
-        {"absolute direct", {1, 2, 3}, {2, 4, 6},
+        {"absolute direct",
+         {1, 2, 3},
+         {2, 4, 6},
          {"Koeficient korelasii: 1.000000", "Korelasiuna zaleznist e absolutnou,pramou",
           "Seredni znachenna: 1 masiv 2.000000, 2 masiv 4.000000"}},
-        {"absent", {7, 7, 7}, {1, 5, 2},
+        {"absent",
+         {7, 7, 7},
+         {1, 5, 2},
          {"Koeficient korelasii: 0.000000", "Korelasiuna zaleznist vidsutnou",
           "Seredni znachenna: 1 masiv 7.000000, 2 masiv 2.666667"}},
-        {"medium inverse", {1, 2, 3, 4}, {1, 3, -1, 0},
+        {"medium inverse",
+         {1, 2, 3, 4},
+         {1, 3, -1, 0},
          {"Koeficient korelasii: -0.529150", "Korelasiuna zaleznist e serednou,obernenou",
           "Seredni znachenna: 1 masiv 2.500000, 2 masiv 0.750000"}},
-        {"weak direct", {1, 2, 3, 4, 5}, {2, 1, 2, 1, 3},
+        {"weak direct",
+         {1, 2, 3, 4, 5},
+         {2, 1, 2, 1, 3},
          {"Koeficient korelasii: 0.377964", "Korelasiuna zaleznist e slabkou,pramou",
           "Seredni znachenna: 1 masiv 3.000000, 2 masiv 1.800000"}},
-        {"weak inverse", {1, 2, 3, 4, 5}, {5, 1, 4, 1, 4},
+        {"weak inverse",
+         {1, 2, 3, 4, 5},
+         {5, 1, 4, 1, 4},
          {"Koeficient korelasii: -0.169031", "Korelasiuna zaleznist e slabkou,obernenou",
           "Seredni znachenna: 1 masiv 3.000000, 2 masiv 3.000000"}},
         // Sums beyond the float range give no number and no class: the
         // means line follows the coefficient line.
-        {"no number", {3e38F, 3e38F, -3e38F}, {1, 2, 3},
+        {"no number",
+         {3e38F, 3e38F, -3e38F},
+         {1, 2, 3},
          {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv undefined, 2 masiv 2.000000"}},
     };
     for (const auto& c : cases) {
@@ -168,9 +183,8 @@ WriteOutcome run_write(const std::vector<float>& xs, const std::vector<float>& y
     ScriptHost host;
     host.key('a');
     WriteOutcome outcome;
-    run_with(host, [&] {
-        outcome.appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size()));
-    });
+    run_with(host,
+             [&] { outcome.appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size())); });
     outcome.key_waits = static_cast<int>(host.snapshots.size());
     if (!host.snapshots.empty()) outcome.message_row = row_text(host.snapshots[0].console, 2);
     return outcome;
@@ -236,8 +250,8 @@ TEST_F(ReportTest, FileIsFoundWithoutRegardToCase) {
             const std::string expected = name == c.chosen ? (c.existing.empty() ? "" : name) + report_of(xs, ys) : name;
             EXPECT_EQ(file_bytes(name), expected) << name << " with " << c.chosen << " chosen";
         }
-        EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("."),
-                                                          std::filesystem::directory_iterator())),
+        EXPECT_EQ(static_cast<std::size_t>(
+                      std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator())),
                   std::max<std::size_t>(c.existing.size(), 1))
             << c.chosen;
     }
@@ -363,8 +377,7 @@ constexpr uid_t nobody = 65534;
 int as_unprivileged(const std::function<int()>& fn) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(100);
         }
         ::_exit(fn());

@@ -2,18 +2,19 @@
 // byte-order mark and line ends, each refusal with its line and column, and
 // the same bits as data entry gives for the same numbers typed.
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "files/table.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
-#include "files/table.h"
-#include "support/float_bits.h"
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
 #include "processing/pass_fixture.h"
+#include "support/float_bits.h"
+#include "support/scratch_dir.h"
 
 namespace obrobka::testing {
 namespace {
@@ -202,10 +203,26 @@ TEST(TableReader, TakesAPassWorthOfPairsAndNoMore) {
 // strings.
 const std::vector<std::string>& hard_numbers() {
     static const std::vector<std::string> numbers = {
-        "0.1", "-0", "0", "1.00000005960464477539062500000001", "1.000000059604644775390625",
-        "16777217", "3.4028235e38", "3.4028235677973365e38", "-3.4028234663852886e38", "1.17549435e-38",
-        "1.4e-45", "1e-45", "7.1e-46", "1e-50", "123456789012345678901234567890", ".5", "5.", "+2.5E-3",
-        "0." + std::string(60, '0') + "1e61", "0." + std::string(150, '3'),
+        "0.1",
+        "-0",
+        "0",
+        "1.00000005960464477539062500000001",
+        "1.000000059604644775390625",
+        "16777217",
+        "3.4028235e38",
+        "3.4028235677973365e38",
+        "-3.4028234663852886e38",
+        "1.17549435e-38",
+        "1.4e-45",
+        "1e-45",
+        "7.1e-46",
+        "1e-50",
+        "123456789012345678901234567890",
+        ".5",
+        "5.",
+        "+2.5E-3",
+        "0." + std::string(60, '0') + "1e61",
+        "0." + std::string(150, '3'),
     };
     return numbers;
 }
@@ -244,8 +261,8 @@ TEST_F(PassTest, FileGivesTheBitsTypedDataGets) {
 }
 
 TEST_F(PassTest, FileRefusesWhatDataEntryRefuses) {
-    for (const std::string refused : {"inf", "-infinity", "nan", "0x10", "0x1p3", "1e39", "-1e39", "1e", "--1",
-                                      "1.5.2", "e5", "."}) {
+    for (const std::string refused :
+         {"inf", "-infinity", "nan", "0x10", "0x1p3", "1e39", "-1e39", "1e", "--1", "1.5.2", "e5", "."}) {
         SCOPED_TRACE(refused);
         ScriptHost host;
         host.line("1").line(refused).line("1").line("1").key(27);

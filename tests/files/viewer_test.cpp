@@ -2,10 +2,6 @@
 // of file contents, the key that returns, the failure message, and files
 // that are missing, unreadable, a directory, a pipe or a gigabyte long.
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,18 +11,22 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "base/cp866.h"
 #include "files/files.h"
-#include "support/scratch_dir.h"
 #include "page_rule.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
-#include "base/cp866.h"
-#include "widgets/arrow.h"
 #include "shell/shell.h"
+#include "support/scratch_dir.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -165,7 +165,8 @@ std::vector<ViewCase> view_cases() {
         {"LineOf75", letters(75) + "\r\n", {l74, letters(75).substr(74) + "\n"}},
         {"LineOf148", l148 + "\r\n", {l74, l148.substr(74), "\n"}},
         {"LineOf149", letters(149) + "\r\n", {l74, l148.substr(74), letters(149).substr(148) + "\n"}},
-        {"LongLinesCountTowardsThePage", [&] {
+        {"LongLinesCountTowardsThePage",
+         [&] {
              std::string text;
              for (int i = 0; i < 11; ++i) text += l74 + "\r\n";
              return text;
@@ -180,8 +181,14 @@ std::vector<ViewCase> view_cases() {
          }()},
         {"LastLineWithoutLineEnd", "first\r\nlast", {"first\n", "last"}},
         {"LineFeedsAlone", "one\ntwo\n\nthree\n", {"one\n", "two\n", "\n", "three\n"}},
-        {"EndOfTextFirst", "\x1a" "after\r\n", {}},
-        {"EndOfTextInTheMiddle", "ab\r\ncd\x1a" "ef\r\ngh\r\n", {"ab\n", "cd"}},
+        {"EndOfTextFirst",
+         "\x1a"
+         "after\r\n",
+         {}},
+        {"EndOfTextInTheMiddle",
+         "ab\r\ncd\x1a"
+         "ef\r\ngh\r\n",
+         {"ab\n", "cd"}},
         {"EndOfTextLast", "ab\r\ncd\r\n\x1a", {"ab\n", "cd\n"}},
         {"CarriageReturnsAlone", "a\rb\r\r\n\r\r\nc\r", {"ab\n", "\n", "c"}},
         {"CarriageReturnsDoNotCountTowardsAPiece", std::string(100, '\r') + l74 + "\r\r\n", {l74, "\n"}},
@@ -288,7 +295,8 @@ void expect_failure_screen(const Console& screen) {
     for (int y = 1; y <= console_rows; ++y) {
         for (int x = 1; x <= console_columns; ++x) {
             const bool in_message = y == 11 && x >= 27 && x < 27 + static_cast<int>(message.size());
-            const std::uint8_t c = in_message ? static_cast<std::uint8_t>(message[static_cast<std::size_t>(x - 27)]) : ' ';
+            const std::uint8_t c =
+                in_message ? static_cast<std::uint8_t>(message[static_cast<std::size_t>(x - 27)]) : ' ';
             ASSERT_EQ(screen.at(x, y), (Cell{c, light_grey, black})) << "(" << x << ", " << y << ")";
         }
     }
@@ -401,7 +409,8 @@ TEST_F(ViewerTest, GigabyteFileIsReadAPageAtATime) {
     Pieces first = {"The first line\n"};
     for (int i = 1; i < rows_per_page; ++i) first.push_back(std::string(74, '\0'));
     EXPECT_TRUE(same_cells(script.snapshots[0].console, expected_page(first, true, light_grey)));
-    EXPECT_TRUE(same_cells(script.snapshots[5].console, expected_page(Pieces(22, std::string(74, '\0')), false, white)));
+    EXPECT_TRUE(
+        same_cells(script.snapshots[5].console, expected_page(Pieces(22, std::string(74, '\0')), false, white)));
     ASSERT_EQ(positions.size(), 6u);
     for (std::size_t page = 0; page < positions.size(); ++page) {
         // A page is 22 pieces of at most 74 bytes; the stream reads ahead by
@@ -419,9 +428,9 @@ TEST_F(ViewerTest, GigabyteFileIsReadAPageAtATime) {
 struct ItemCase {
     const char* what;
     std::function<void()> make;
-    char item;            // the menu's hot key
-    std::string keys;     // at the viewer's waits
-    bool message;         // the failure message rather than a page
+    char item;              // the menu's hot key
+    std::string keys;       // at the viewer's waits
+    bool message;           // the failure message rather than a page
     const char* first_row;  // what row 2 begins with on the first page
 };
 
@@ -536,10 +545,9 @@ TEST_F(ViewerTest, ShippedTheoryIsSeveralPagesOfDosTextInsideTheFrame) {
     EXPECT_LE(longest, 71u) << "from column 8, a longer line runs over the frame at column 79";
 
     // Written in UTF-8 here with the Latin i of the program's own texts.
-    const char* matters[] = {"СЕРЕДНЄ АРИФМЕТИЧНЕ", "ДИСПЕРСIЯ",     "n - 1",        "СЕРЕДНЄ КВАДРАТИЧНЕ ВIДХИЛЕННЯ",
-                             "ПАРНОЇ КОРЕЛЯЦIЇ",    "0.4",           "0.7",          "вiдсутня",
-                             "слабка",              "середня",       "сильна",       "абсолютна",
-                             "пряма",               "обернена",      "незмiщеною",
+    const char* matters[] = {"СЕРЕДНЄ АРИФМЕТИЧНЕ", "ДИСПЕРСIЯ", "n - 1", "СЕРЕДНЄ КВАДРАТИЧНЕ ВIДХИЛЕННЯ",
+                             "ПАРНОЇ КОРЕЛЯЦIЇ", "0.4", "0.7", "вiдсутня", "слабка", "середня", "сильна", "абсолютна",
+                             "пряма", "обернена", "незмiщеною",
                              // the save key as it works, and a coefficient rounded above 1
                              "клавiшу c ", "1.00000012"};
     for (const char* matter : matters) {

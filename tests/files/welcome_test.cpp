@@ -2,29 +2,29 @@
 // files that end early, a directory or an unreadable file in its place, and
 // the start-up that goes on to the menu whatever the file holds.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "files/bmp_fixture.h"
 #include "files/files.h"
-#include "support/scratch_dir.h"
+#include "host/picture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
-#include "widgets/arrow.h"
-#include "host/picture.h"
 #include "shell/shell.h"
+#include "support/scratch_dir.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -101,7 +101,8 @@ std::vector<std::uint8_t> small_picture() {
 
 TEST_F(WelcomeTest, ShippedPictureIsA640x480PictureOfFourBitsThatFillsTheCanvas) {
     const std::vector<std::uint8_t> file = shipped_picture();
-    ASSERT_EQ(file.size(), 14u + 40u + 64u + 320u * 480u) << "run the build first: it draws " << shipped_dir() / "Welcome.bmp";
+    ASSERT_EQ(file.size(), 14u + 40u + 64u + 320u * 480u)
+        << "run the build first: it draws " << shipped_dir() / "Welcome.bmp";
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
     EXPECT_EQ(header_field(file, 2, 4), file.size());
@@ -135,13 +136,15 @@ const MessageCase message_cases[] = {
     {"a directory", [] { std::filesystem::create_directory("Welcome.bmp"); }, "Welcome.bmp", not_found},
     {"another missing name", [] {}, "Other.bmp", not_found},
     {"eight bits a pixel",
-     [] { write_bytes("Welcome.bmp", make_bmp({.width = 64, .height = 40, .bpp = 8, .pixels = patterned_bytes(2560)})); },
+     [] {
+         write_bytes("Welcome.bmp", make_bmp({.width = 64, .height = 40, .bpp = 8, .pixels = patterned_bytes(2560)}));
+     },
      "Welcome.bmp", not_16_colours},
     {"an empty file", [] { write_file("Welcome.bmp", ""); }, "Welcome.bmp", not_16_colours},
     {"a file of ten bytes", [] { write_file("Welcome.bmp", "BM\x10\x00\x00\x00\x00\x00\x00\x00"); }, "Welcome.bmp",
      not_16_colours},
-    {"a good picture by another case of the name",
-     [] { write_bytes("WELCOME.BMP", small_picture()); }, "Welcome.bmp", nullptr},
+    {"a good picture by another case of the name", [] { write_bytes("WELCOME.BMP", small_picture()); }, "Welcome.bmp",
+     nullptr},
 };
 
 TEST_F(WelcomeTest, MessagesStandOverTheCanvasAfterThePicture) {

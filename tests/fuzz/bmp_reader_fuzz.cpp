@@ -98,8 +98,8 @@ obrobka::PixelWriter hasher(std::size_t& writes, std::uint64_t& hash) {
 struct ForwardReads {
     std::span<const std::uint8_t> file;
     std::uint64_t next_allowed = 0;
-    std::uint64_t inside = 0;  // reads of bytes the file holds
-    std::uint64_t outside = 0; // reads past its end
+    std::uint64_t inside = 0;   // reads of bytes the file holds
+    std::uint64_t outside = 0;  // reads past its end
 
     int operator()(std::uint64_t position) {
         FUZZ_CHECK(position >= next_allowed, "byte %llu read after byte %llu",

@@ -73,7 +73,8 @@ std::vector<std::string> typed_lines(const std::vector<std::uint8_t>& codes) {
         } else {
             if (code == obrobka::key_tab) code = ' ';
             if (code < 32 || code == 127) continue;
-            if (line.size() < static_cast<std::size_t>(obrobka::input_line_limit)) line.push_back(static_cast<char>(code));
+            if (line.size() < static_cast<std::size_t>(obrobka::input_line_limit))
+                line.push_back(static_cast<char>(code));
         }
     }
     return lines;
@@ -144,8 +145,8 @@ Expected expected_read(Reading reading, const std::string& given) {
         const auto library_length = static_cast<std::size_t>(end - text.c_str());
         const std::size_t plain = plain_decimal_length(text);
         if (plain == 0 || hexadecimal_prefix(text)) return expected;
-        FUZZ_CHECK(library_length == plain, "strtof takes %zu characters of \"%s\", a plain number %zu",
-                   library_length, text.c_str(), plain);
+        FUZZ_CHECK(library_length == plain, "strtof takes %zu characters of \"%s\", a plain number %zu", library_length,
+                   text.c_str(), plain);
         expected.length = plain;
         expected.real = value;
         return expected;
@@ -192,18 +193,18 @@ void session(Reading reading, const std::vector<std::uint8_t>& codes, const std:
         long integer = -7;
         try {
             switch (reading) {
-            case Reading::real:
-                stored = obrobka::scanf("%f", &real);
-                break;
-            case Reading::real_with_comma:
-                stored = obrobka::scan_real(&real);
-                break;
-            case Reading::integer16:
-                stored = obrobka::scanf("%i", &integer16);
-                break;
-            case Reading::integer:
-                stored = obrobka::scan_integer(&integer);
-                break;
+                case Reading::real:
+                    stored = obrobka::scanf("%f", &real);
+                    break;
+                case Reading::real_with_comma:
+                    stored = obrobka::scan_real(&real);
+                    break;
+                case Reading::integer16:
+                    stored = obrobka::scanf("%i", &integer16);
+                    break;
+                case Reading::integer:
+                    stored = obrobka::scan_integer(&integer);
+                    break;
             }
         } catch (const NoMoreKeys&) {
             FUZZ_CHECK(out_of_lines, "a read waited for a line with \"%s\" left", pending.c_str());
@@ -233,23 +234,23 @@ void session(Reading reading, const std::vector<std::uint8_t>& codes, const std:
         FUZZ_CHECK(left == pending, "the read of \"%s\" left \"%s\", not \"%s\"", number.c_str(), left.c_str(),
                    pending.c_str());
         switch (reading) {
-        case Reading::real:
-        case Reading::real_with_comma:
-            FUZZ_CHECK(same_bits(real, expected.real), "\"%s\" read as %a, strtof gives %a", number.c_str(),
-                       static_cast<double>(real), static_cast<double>(expected.real));
-            break;
-        case Reading::integer16:
-            // The old 16-bit int keeps the low 16 bits of the number.
-            if (!expected.overflow) {
-                const auto low = static_cast<std::int16_t>(static_cast<std::uint16_t>(
-                    static_cast<unsigned long>(expected.integer) & 0xFFFFU));
-                FUZZ_CHECK(integer16 == low, "\"%s\" read as %d, not %d", number.c_str(), integer16, low);
-            }
-            break;
-        case Reading::integer:
-            FUZZ_CHECK(integer == expected.integer, "\"%s\" read as %ld, strtol gives %ld", number.c_str(), integer,
-                       expected.integer);
-            break;
+            case Reading::real:
+            case Reading::real_with_comma:
+                FUZZ_CHECK(same_bits(real, expected.real), "\"%s\" read as %a, strtof gives %a", number.c_str(),
+                           static_cast<double>(real), static_cast<double>(expected.real));
+                break;
+            case Reading::integer16:
+                // The old 16-bit int keeps the low 16 bits of the number.
+                if (!expected.overflow) {
+                    const auto low = static_cast<std::int16_t>(
+                        static_cast<std::uint16_t>(static_cast<unsigned long>(expected.integer) & 0xFFFFU));
+                    FUZZ_CHECK(integer16 == low, "\"%s\" read as %d, not %d", number.c_str(), integer16, low);
+                }
+                break;
+            case Reading::integer:
+                FUZZ_CHECK(integer == expected.integer, "\"%s\" read as %ld, strtol gives %ld", number.c_str(), integer,
+                           expected.integer);
+                break;
         }
     }
 }

@@ -66,8 +66,8 @@ struct Results {
 };
 
 Results statistics(const float* x, const float* y, std::int16_t q) {
-    return Results{obrobka::korel(x, y, q),        obrobka::sered_arefm(x, q), obrobka::sered_arefm(y, q),
-                   obrobka::duspercia(x, q),       obrobka::duspercia(y, q),   obrobka::stand_zmish(x, q),
+    return Results{obrobka::korel(x, y, q),   obrobka::sered_arefm(x, q), obrobka::sered_arefm(y, q),
+                   obrobka::duspercia(x, q),  obrobka::duspercia(y, q),   obrobka::stand_zmish(x, q),
                    obrobka::stand_zmish(y, q)};
 }
 
@@ -172,10 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Results results = statistics(x.data(), y.data(), q);
     const Results again = statistics(x.data(), y.data(), q);
-    const float* firsts[] = {&results.r,           &results.mean_x,      &results.mean_y,     &results.dispersion_x,
-                             &results.dispersion_y, &results.deviation_x, &results.deviation_y};
-    const float* seconds[] = {&again.r,           &again.mean_x,      &again.mean_y,     &again.dispersion_x,
-                              &again.dispersion_y, &again.deviation_x, &again.deviation_y};
+    const float* firsts[] = {
+        &results.r,           &results.mean_x,     &results.mean_y, &results.dispersion_x, &results.dispersion_y,
+        &results.deviation_x, &results.deviation_y};
+    const float* seconds[] = {
+        &again.r,           &again.mean_x,     &again.mean_y, &again.dispersion_x, &again.dispersion_y,
+        &again.deviation_x, &again.deviation_y};
     for (std::size_t i = 0; i < std::size(firsts); ++i) {
         FUZZ_CHECK(same_bits(*firsts[i], *seconds[i]), "result %zu changed between two calls", i);
         check_text(result_text(*firsts[i]), *firsts[i], "a result");

@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/numbers.h"
 #include "files/table.h"
 #include "fuzz_check.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
-#include "base/numbers.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/picture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
-#include "host/picture.h"
 #include "support/script_host.h"
 
 namespace obrobka {

@@ -2,16 +2,16 @@
 // input built on it, every one of them and in the order they were queued,
 // whichever way they come in.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "host/paste.h"
 #include "screen/console.h"
 #include "screen/host.h"
 #include "screen/keyboard.h"
-#include "host/paste.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
 
@@ -90,9 +90,10 @@ TEST_F(KeyFloodTest, DeliveredAtOneWaitAllComeInOrder) {
     testing::ScriptHost script;
     script.text(codes);
     std::string received;
-    EXPECT_EQ(testing::run_with(script, [&] {
-                  for (;;) received.push_back(static_cast<char>(getch()));
-              }),
+    EXPECT_EQ(testing::run_with(script,
+                                [&] {
+                                    for (;;) received.push_back(static_cast<char>(getch()));
+                                }),
               -1);
     EXPECT_EQ(received.size(), flood_size);
     EXPECT_TRUE(received == codes) << "the codes came out of order";

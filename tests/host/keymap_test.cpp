@@ -276,9 +276,8 @@ TEST(KeyCodes, KeypadIsCursorKeysOnlyWhileNumLockIsOff) {
         std::uint8_t scan_code;
     };
     const std::vector<KeypadKey> keys = {
-        {Key::keypad_7, 71}, {Key::keypad_8, 72}, {Key::keypad_9, 73}, {Key::keypad_4, 75},
-        {Key::keypad_6, 77}, {Key::keypad_1, 79}, {Key::keypad_2, 80}, {Key::keypad_3, 81},
-        {Key::keypad_0, 82}, {Key::keypad_period, 83},
+        {Key::keypad_7, 71}, {Key::keypad_8, 72}, {Key::keypad_9, 73}, {Key::keypad_4, 75}, {Key::keypad_6, 77},
+        {Key::keypad_1, 79}, {Key::keypad_2, 80}, {Key::keypad_3, 81}, {Key::keypad_0, 82}, {Key::keypad_period, 83},
     };
     for (const KeypadKey& k : keys) {
         const int index = static_cast<int>(k.key);
@@ -313,8 +312,10 @@ TEST(KeyCodes, ShiftWithTheKeypadAndNumLockOffTypesItsDigit) {
 // keypad's twins of the cursor keys, keypad Enter, and the control codes that
 // were Backspace, Tab, Enter, Ctrl+Enter and Esc on the PC too.
 TEST(KeyCodes, NoTwoKeysShareCodesExceptTheKnownTwins) {
-    const std::multimap<Key, Key> twins = {{Key::letter_h, Key::backspace}, {Key::letter_i, Key::tab},
-                                           {Key::letter_m, Key::enter},     {Key::letter_j, Key::enter},
+    const std::multimap<Key, Key> twins = {{Key::letter_h, Key::backspace},
+                                           {Key::letter_i, Key::tab},
+                                           {Key::letter_m, Key::enter},
+                                           {Key::letter_j, Key::enter},
                                            {Key::left_bracket, Key::escape}};
     std::map<std::string, Key> key_by_codes;
     for (int k = static_cast<int>(Key::other); k <= static_cast<int>(Key::print_screen); ++k) {
@@ -407,7 +408,8 @@ TEST(KeyActions, APressIsACommandOrCodesByItsSymbolOrItsPlace) {
         {"Alt alone", no_key, no_key, alt, false, no_command, nothing(), false},
     };
     for (const ActionCase& c : cases) {
-        const KeyAction got = key_action({.key = c.key, .place = c.place, .modifiers = c.modifiers, .repeat = c.repeat});
+        const KeyAction got =
+            key_action({.key = c.key, .place = c.place, .modifiers = c.modifiers, .repeat = c.repeat});
         EXPECT_EQ(static_cast<int>(got.command), static_cast<int>(c.command)) << c.name;
         EXPECT_EQ(describe(got.codes), describe(c.codes)) << c.name;
         EXPECT_EQ(got.text, c.text) << c.name;

@@ -29,14 +29,31 @@ TEST(PasteCodes, TextBecomesTheKeysThatTypeIt) {
         {"LF CR is two line ends", "1\n\r2", "1\r\r2"},
         {"empty lines stay", "1\n\n\n2", "1\r\r\r2"},
         {"tab is a blank", "1\t2\t3", "1 2 3"},
-        {"no-break space is a blank", "1\xC2\xA0" "2", "1 2"},
+        {"no-break space is a blank",
+         "1\xC2\xA0"
+         "2",
+         "1 2"},
         {"Cyrillic to code page 866", "\xD0\x90\xD1\x8F\xD1\x97\xD0\x84", "\x80\xEF\xF5\xF2"},
-        {"a character without a code is dropped", "1\xE2\x82\xAC" "2", "12"},
-        {"control characters are dropped", std::string("1\x01\x1B\x7F\x08" "2\0" "3", 9), "123"},
+        {"a character without a code is dropped",
+         "1\xE2\x82\xAC"
+         "2",
+         "12"},
+        {"control characters are dropped",
+         std::string("1\x01\x1B\x7F\x08"
+                     "2\0"
+                     "3",
+                     9),
+         "123"},
         // Code page 866 shows glyphs for its control codes; pasting one of
         // those glyphs must not act as Enter or Esc.
-        {"glyphs of control codes are dropped", "1\xE2\x99\xAA\xE2\x86\x90" "2", "12"},
-        {"malformed bytes are dropped", "1\xFF\xC3" "2\xE2\x82", "12"},
+        {"glyphs of control codes are dropped",
+         "1\xE2\x99\xAA\xE2\x86\x90"
+         "2",
+         "12"},
+        {"malformed bytes are dropped",
+         "1\xFF\xC3"
+         "2\xE2\x82",
+         "12"},
         {"empty", "", ""},
     };
     for (const CodesCase& c : cases) {
@@ -46,9 +63,9 @@ TEST(PasteCodes, TextBecomesTheKeysThatTypeIt) {
 
 TEST(PasteCodes, TypedTextKeepsOnlyPrintingCharacters) {
     EXPECT_EQ(text_codes("a\xD0\x91"), "a\x81");
-    EXPECT_EQ(text_codes("\xE2\x99\xAA"), "");   // the glyph of 13
-    EXPECT_EQ(text_codes("\xE2\x82\xAC"), "");   // no code
-    EXPECT_EQ(text_codes("\xC2\xA0"), "\xFF");   // typed, a no-break space is its own code
+    EXPECT_EQ(text_codes("\xE2\x99\xAA"), "");  // the glyph of 13
+    EXPECT_EQ(text_codes("\xE2\x82\xAC"), "");  // no code
+    EXPECT_EQ(text_codes("\xC2\xA0"), "\xFF");  // typed, a no-break space is its own code
 }
 
 class PasteFeedTest : public ::testing::Test {

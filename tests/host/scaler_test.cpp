@@ -17,7 +17,7 @@ TEST(Scaler, FittingScaleIsTheLargestWholeScaleThatFits) {
         int width, height, scale;
     };
     const std::vector<Case> cases = {
-        {640, 480, 1}, {639, 480, 1}, {100, 100, 1},  {1279, 960, 1},  {1280, 959, 1},
+        {640, 480, 1},  {639, 480, 1},   {100, 100, 1},   {1279, 960, 1},  {1280, 959, 1},
         {1280, 960, 2}, {1280, 1024, 2}, {1920, 1080, 2}, {1920, 1440, 3}, {3840, 2160, 4},
     };
     for (const Case& c : cases) {
@@ -31,9 +31,19 @@ TEST(Scaler, ParseScaleTakesOnlyAWholeNumberFromOneToSixteen) {
         std::optional<int> scale;
     };
     const std::vector<Case> cases = {
-        {"1", 1},          {"3", 3},           {"16", 16},         {"02", 2},           {"0", std::nullopt},
-        {"17", std::nullopt}, {"-1", std::nullopt}, {"+2", std::nullopt}, {" 2", std::nullopt}, {"2 ", std::nullopt},
-        {"2x", std::nullopt}, {"", std::nullopt},   {"99999999999999999999", std::nullopt},
+        {"1", 1},
+        {"3", 3},
+        {"16", 16},
+        {"02", 2},
+        {"0", std::nullopt},
+        {"17", std::nullopt},
+        {"-1", std::nullopt},
+        {"+2", std::nullopt},
+        {" 2", std::nullopt},
+        {"2 ", std::nullopt},
+        {"2x", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_scale(c.text), c.scale) << '"' << c.text << '"';
     EXPECT_EQ(parse_scale(nullptr), std::nullopt);
@@ -92,12 +102,8 @@ TEST(Scaler, PictureIsCentredWithBarsOrCutEvenly) {
         Placement placement;
     };
     const std::vector<Case> cases = {
-        {640, 480, {1, 0, 0, 640, 480}},
-        {800, 600, {1, 80, 60, 640, 480}},
-        {1280, 1024, {2, 0, 32, 1280, 960}},
-        {1920, 1080, {2, 320, 60, 1280, 960}},
-        {641, 481, {1, 0, 0, 640, 480}},
-        {600, 400, {1, -20, -40, 640, 480}},
+        {640, 480, {1, 0, 0, 640, 480}},       {800, 600, {1, 80, 60, 640, 480}}, {1280, 1024, {2, 0, 32, 1280, 960}},
+        {1920, 1080, {2, 320, 60, 1280, 960}}, {641, 481, {1, 0, 0, 640, 480}},   {600, 400, {1, -20, -40, 640, 480}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(place_picture(c.width, c.height), c.placement) << c.width << "x" << c.height;
@@ -150,9 +156,13 @@ struct Window {
     std::vector<std::uint32_t> pixels;
 
     Window(int w, int h, std::size_t extra = 0)
-        : width(w), height(h), pitch(static_cast<std::size_t>(w) + extra),
+        : width(w),
+          height(h),
+          pitch(static_cast<std::size_t>(w) + extra),
           pixels(pitch * static_cast<std::size_t>(h), sentinel) {}
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)]; }
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)];
+    }
     static constexpr std::uint32_t sentinel = 0xDEADBEEF;
 };
 
@@ -190,9 +200,8 @@ TEST(Scaler, EveryWindowPixelShowsItsSourcePixelOrBlack) {
         std::size_t extra_pitch;
     };
     const std::vector<Case> cases = {
-        {480, 640, 480, 0},   {480, 1280, 960, 0},  {480, 1300, 1000, 3}, {480, 1920, 1080, 0},
-        {480, 600, 400, 0},   {480, 2000, 1500, 1}, {400, 640, 480, 0},   {400, 1280, 960, 0},
-        {400, 1925, 1450, 5}, {400, 700, 450, 0},
+        {480, 640, 480, 0},   {480, 1280, 960, 0}, {480, 1300, 1000, 3}, {480, 1920, 1080, 0}, {480, 600, 400, 0},
+        {480, 2000, 1500, 1}, {400, 640, 480, 0},  {400, 1280, 960, 0},  {400, 1925, 1450, 5}, {400, 700, 450, 0},
     };
     for (const Case& c : cases) {
         const Picture picture = pattern(c.picture_height);
@@ -209,7 +218,9 @@ TEST(Scaler, TextRowsShowOnceOrTwiceEvenly) {
     // Every fifth source row is doubled: window rows 0 and 1 show row 0,
     // rows 2..5 rows 1..4, and so on down to row 399 at the bottom.
     for (int x : {0, 1, 100, 639}) {
-        const auto source = [&](int row) { return palette_rgb[picture.pixels[static_cast<std::size_t>(row * 640 + x)]]; };
+        const auto source = [&](int row) {
+            return palette_rgb[picture.pixels[static_cast<std::size_t>(row * 640 + x)]];
+        };
         EXPECT_EQ(window.at(x, 0), source(0));
         EXPECT_EQ(window.at(x, 1), source(0));
         EXPECT_EQ(window.at(x, 2), source(1));
@@ -227,9 +238,9 @@ TEST(Scaler, BandRedrawEqualsAFullRedrawOfTheChange) {
         int picture_height, width, height, first_row, end_row;
     };
     const std::vector<Case> cases = {
-        {400, 640, 480, 398, 400},  {400, 1280, 960, 14, 16},  {400, 1925, 1450, 0, 1},  {400, 700, 450, 7, 8},
-        {480, 640, 480, 0, 480},    {480, 1280, 1024, 100, 101}, {480, 600, 400, 0, 30},  {480, 600, 400, 460, 480},
-        {480, 2000, 1500, 479, 480},
+        {400, 640, 480, 398, 400}, {400, 1280, 960, 14, 16},  {400, 1925, 1450, 0, 1},
+        {400, 700, 450, 7, 8},     {480, 640, 480, 0, 480},   {480, 1280, 1024, 100, 101},
+        {480, 600, 400, 0, 30},    {480, 600, 400, 460, 480}, {480, 2000, 1500, 479, 480},
     };
     for (const Case& c : cases) {
         const Picture before = pattern(c.picture_height);
@@ -245,8 +256,8 @@ TEST(Scaler, BandRedrawEqualsAFullRedrawOfTheChange) {
         const RowBand band = window_rows(after, c.width, c.height, c.first_row, c.end_row);
         Window untouched = window;
         scale_picture_band(after, window.pixels.data(), window.width, window.height, window.pitch, band);
-        EXPECT_TRUE(shows(window, after)) << c.picture_height << " rows in " << c.width << "x" << c.height
-                                          << ", rows " << c.first_row << " to " << c.end_row;
+        EXPECT_TRUE(shows(window, after)) << c.picture_height << " rows in " << c.width << "x" << c.height << ", rows "
+                                          << c.first_row << " to " << c.end_row;
         for (int y = 0; y < c.height; ++y) {
             if (y >= band.first && y < band.end) continue;
             for (int x = 0; x < c.width; ++x) {

@@ -1,8 +1,5 @@
 #include "host/png/screenshot.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -11,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "host/png/png_image.h"
 #include "processing/pass_fixture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
-#include "host/png/png_image.h"
 #include "support/script_host.h"
 
 namespace obrobka {
@@ -29,9 +29,8 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::reset_program();
-        directory = fs::temp_directory_path() /
-                    ("obrobka-shots-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory = fs::temp_directory_path() / ("obrobka-shots-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory);
         fs::create_directories(directory);
     }

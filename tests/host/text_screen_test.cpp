@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/terminal.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
-#include "host/terminal.h"
 #include "support/script_host.h"
 
 namespace obrobka {
@@ -76,7 +76,7 @@ struct Output {
 
 TEST_F(TextScreenTest, WithoutATerminalTheTextIsWrittenAndNoKeyComes) {
     write("before\n");
-    TextScreen screen;  // what stands now counts as shown
+    TextScreen screen;                    // what stands now counts as shown
     write("\x8e\xe8\xa8\xa1\xaa\xa0 x");  // "Ошибка x"
     Output out;
     const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -104,7 +104,9 @@ public:
     Pty& operator=(const Pty&) = delete;
     bool ok() const { return slave_ >= 0; }
     int terminal() const { return slave_; }
-    void type(const std::string& bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void type(const std::string& bytes) const {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
 private:
     int master_ = -1;

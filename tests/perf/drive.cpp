@@ -24,7 +24,21 @@
 // A figure that cannot be had is printed as "name -" with a reason on
 // standard error.
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,22 +50,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <png.h>
 
 #include "clipboard_owner.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -208,9 +208,9 @@ public:
             png_infop info = png_create_info_struct(png);
             if (setjmp(png_jmpbuf(png)) == 0) {
                 png_init_io(png, out);
-                png_set_IHDR(png, info, static_cast<png_uint_32>(image->width),
-                             static_cast<png_uint_32>(image->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
+                             8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                             PNG_FILTER_TYPE_DEFAULT);
                 png_write_info(png, info);
                 std::vector<png_byte> row(static_cast<std::size_t>(image->width) * 3);
                 for (int y = 0; y < image->height; ++y) {

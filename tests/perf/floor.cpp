@@ -31,7 +31,8 @@ std::FILE* trace = nullptr;
 void present(SDL_Window* window, bool light) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    SDL_FillRect(surface, nullptr, light ? SDL_MapRGB(surface->format, 0, 0, 170) : SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_FillRect(surface, nullptr,
+                 light ? SDL_MapRGB(surface->format, 0, 0, 170) : SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_UpdateWindowSurface(window) != 0) return;
     if (trace != nullptr) {
         std::fprintf(trace, "present %lld\n", static_cast<long long>(monotonic_ns()));
@@ -46,7 +47,8 @@ void blink(SDL_Window* window, bool on) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     const SDL_Rect cursor{39 * 8, 3 * 19 - 2, 8, 2};
-    SDL_FillRect(surface, &cursor, on ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_FillRect(surface, &cursor,
+                 on ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_UpdateWindowSurfaceRects(window, &cursor, 1) != 0) return;
     if (trace != nullptr) {
         std::fprintf(trace, "present %lld\n", static_cast<long long>(monotonic_ns()));
@@ -65,8 +67,7 @@ int main(int, char**) {
         std::fprintf(stderr, "perf_floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("obrobka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+    SDL_Window* window = SDL_CreateWindow("obrobka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
     if (window == nullptr) {
         std::fprintf(stderr, "perf_floor: %s\n", SDL_GetError());
         SDL_Quit();
@@ -93,7 +94,9 @@ int main(int, char**) {
             break;
         }
         switch (event.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT:
+                running = false;
+                break;
             case SDL_KEYDOWN:
                 if (trace != nullptr) {
                     std::fprintf(trace, "key %lld %d\n", static_cast<long long>(monotonic_ns()),
@@ -114,7 +117,8 @@ int main(int, char**) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present(window, light);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     SDL_DestroyWindow(window);

@@ -191,7 +191,8 @@ TEST_F(EntryTest, RefusedRepliesAreErasedAndTheSamePromptWaitsAgain) {
         Arrays arrays;
         if (!c.at_count) host.line("2").line("7");  // x[1] = 7; the bad reply goes to x[2]
         host.line(c.typed).line(c.at_count ? "2" : "8");
-        type_lines(host, c.at_count ? std::vector<std::string>{"7", "8", "1", "2"} : std::vector<std::string>{"1", "2"});
+        type_lines(host,
+                   c.at_count ? std::vector<std::string>{"7", "8", "1", "2"} : std::vector<std::string>{"1", "2"});
         capture(host, arrays).key(27);
         run_pass(host);
         const std::size_t before = c.at_count ? 0 : 2;

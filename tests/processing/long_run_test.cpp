@@ -1,19 +1,19 @@
 // Long runs of the processing pass through the scripted keyboard: a
 // thousand passes with a copy after each, and one pass of the largest count.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {

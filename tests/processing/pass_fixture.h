@@ -3,10 +3,6 @@
 // directory of its own with the report clock fixed, a run of the pass from
 // the main menu, and readers of what the screens show.
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -19,17 +15,21 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "files/report.h"
 #include "processing/processing.h"
 #include "processing/report_text.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/font.h"
-#include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/points.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 

@@ -3,19 +3,19 @@
 // cursor's bounds and hit boxes, the copy with its notice, the next pass
 // and the way back to the main menu.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "base/cp866.h"
 #include "processing/correlation.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
-#include "base/cp866.h"
-#include "widgets/arrow.h"
 #include "screen/keyboard.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -137,7 +137,12 @@ TEST_F(ResultsTest, WordsFollowTheCoefficientAndUndefinedValuesShowAsAWord) {
         {"constant", {7, 7, 7}, {1, 2, 3}, "0.000000", Strength::absent, Direction::none, "0.000000"},
         {"count of one", {2.5F}, {-1}, "0.000000", Strength::absent, Direction::none, "undefined"},
         {"medium inverse", {1, 2, 3, 4}, {1, 3, -1, 0}, "-0.529150", Strength::medium, Direction::inverse, "1.666667"},
-        {"huge spread", {1e6F, -1e6F, 3e6F}, {1, 2, 3}, "0.500000", Strength::medium, Direction::direct,
+        {"huge spread",
+         {1e6F, -1e6F, 3e6F},
+         {1, 2, 3},
+         "0.500000",
+         Strength::medium,
+         Direction::direct,
          "3999999983616.000000"},
     };
     for (const auto& c : cases) {

@@ -31,9 +31,9 @@ struct Texts {
 
 Texts texts_of(const std::vector<float>& x, const std::vector<float>& y) {
     const std::int16_t q = count(x);
-    return {result_text(sered_arefm(x.data(), q)), result_text(sered_arefm(y.data(), q)),
-            result_text(duspercia(x.data(), q)),   result_text(duspercia(y.data(), q)),
-            result_text(stand_zmish(x.data(), q)), result_text(stand_zmish(y.data(), q)),
+    return {result_text(sered_arefm(x.data(), q)),    result_text(sered_arefm(y.data(), q)),
+            result_text(duspercia(x.data(), q)),      result_text(duspercia(y.data(), q)),
+            result_text(stand_zmish(x.data(), q)),    result_text(stand_zmish(y.data(), q)),
             result_text(korel(x.data(), y.data(), q))};
 }
 
@@ -60,47 +60,64 @@ TEST_P(StatisticsTexts, PrintAsTheSinglePrecisionSumsGiveThem) {
 // The worked examples, and data typed as a user would type it where a plain
 // double computation prints other digits (its text is in the comment).
 const TextCase text_cases[] = {
-        TextCase{"two_halves", {1.5F, 2.5F}, {3.0F, 1.0F},
-                 {"2.000000", "2.000000", "0.500000", "2.000000", "0.707107", "1.414214", "-1.000000"}},
-        TextCase{"divisor_is_count_less_one", {2, 4, 4, 4, 5, 5, 7, 9}, {1, 2, 3, 4, 5, 6, 7, 8},
-                 {"5.000000", "4.500000", "4.571429", "6.000000", "2.138090", "2.449490", "0.927426"}},
-        TextCase{"report_example", {1, 2, 3, 4}, {2, 4, 5, 5},
-                 {"2.500000", "4.000000", "1.666667", "2.000000", "1.290994", "1.414214", "0.912871"}},
-        TextCase{"eight_tenths", {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5},
-                 {"3.000000", "3.000000", "2.500000", "2.500000", "1.581139", "1.581139", "0.800000"}},
-        // double: mean 1062.600016, dispersion 3379.992214, deviation 58.137700
-        TextCase{"float_mean_of_decimals", {1012.4F, 1126.3F, 1049.1F}, {-66.32F, 3.13F, -36.59F},
-                 {"1062.600098", "-33.259998", "3379.992188", "1214.142334", "58.137699", "34.844543",
-                  "0.992854"}},
-        // double: mean -135.800000, dispersion 468872.200000
-        TextCase{"float_mean_of_integers", {248, 516, -987, 302, -758}, {-87.51F, -60.57F, 73.4F, -2.79F, 77.16F},
-                 {"-135.800003", "-0.062000", "468872.218750", "5668.929199", "684.742432", "75.292290",
-                  "-0.895992"}},
-        // double: dispersion 169388.666667
-        TextCase{"float_dispersion", {346, 723, 674, -171}, {72.04F, 56.76F, -33.48F, 2.54F},
-                 {"393.000000", "24.465002", "169388.671875", "2381.558838", "411.568542", "48.801216",
-                  "0.074757"}},
-        // double: deviation 195.161472
-        TextCase{"float_deviation", {565, 289}, {-53.41F, -16.3F},
-                 {"427.000000", "-34.855000", "38088.000000", "688.576050", "195.161469", "26.240732",
-                  "-1.000000"}},
-        // double: correlation 0.379428
-        TextCase{"float_correlation_up", {33, -67, 215, -86, -880}, {-1.54F, -71.13F, 66.18F, -95.46F, -40.78F},
-                 {"-157.000000", "-28.546000", "177588.500000", "4035.722656", "421.412506", "63.527336",
-                  "0.379427"}},
-        // double: correlation -0.164037
-        TextCase{"float_correlation_down", {-334, -58, 338, -930, -221}, {52.96F, 3.16F, 22.32F, 32.35F, -77.58F},
-                 {"-241.000000", "6.642000", "213125.000000", "2539.382080", "461.654633", "50.392281",
-                  "-0.164036"}},
-        // Arithmetic carried in float alone prints 1302656.625000 for the
-        // dispersion of x.
-        TextCase{"wider_than_float_between_stores", {549.514F, 101.386F, 2263.84F}, {2384.825F, 49.975F, 1317.356F},
-                 {"971.580017", "1250.718628", "1302656.750000", "1366211.500000", "1141.339844", "1168.850464",
-                  "0.244489"}},
-        // Arithmetic carried in float alone prints 0.147047.
-        TextCase{"wider_than_float_in_correlation", {-977, -368.5F, 19.88F}, {438.85F, -841.93F, 935.92F},
-                 {"-441.873322", "177.613327", "252480.171875", "841371.062500", "502.474060", "917.262817",
-                  "0.147048"}}};
+    TextCase{"two_halves",
+             {1.5F, 2.5F},
+             {3.0F, 1.0F},
+             {"2.000000", "2.000000", "0.500000", "2.000000", "0.707107", "1.414214", "-1.000000"}},
+    TextCase{"divisor_is_count_less_one",
+             {2, 4, 4, 4, 5, 5, 7, 9},
+             {1, 2, 3, 4, 5, 6, 7, 8},
+             {"5.000000", "4.500000", "4.571429", "6.000000", "2.138090", "2.449490", "0.927426"}},
+    TextCase{"report_example",
+             {1, 2, 3, 4},
+             {2, 4, 5, 5},
+             {"2.500000", "4.000000", "1.666667", "2.000000", "1.290994", "1.414214", "0.912871"}},
+    TextCase{"eight_tenths",
+             {1, 2, 3, 4, 5},
+             {2, 1, 4, 3, 5},
+             {"3.000000", "3.000000", "2.500000", "2.500000", "1.581139", "1.581139", "0.800000"}},
+    // double: mean 1062.600016, dispersion 3379.992214, deviation 58.137700
+    TextCase{"float_mean_of_decimals",
+             {1012.4F, 1126.3F, 1049.1F},
+             {-66.32F, 3.13F, -36.59F},
+             {"1062.600098", "-33.259998", "3379.992188", "1214.142334", "58.137699", "34.844543", "0.992854"}},
+    // double: mean -135.800000, dispersion 468872.200000
+    TextCase{"float_mean_of_integers",
+             {248, 516, -987, 302, -758},
+             {-87.51F, -60.57F, 73.4F, -2.79F, 77.16F},
+             {"-135.800003", "-0.062000", "468872.218750", "5668.929199", "684.742432", "75.292290", "-0.895992"}},
+    // double: dispersion 169388.666667
+    TextCase{"float_dispersion",
+             {346, 723, 674, -171},
+             {72.04F, 56.76F, -33.48F, 2.54F},
+             {"393.000000", "24.465002", "169388.671875", "2381.558838", "411.568542", "48.801216", "0.074757"}},
+    // double: deviation 195.161472
+    TextCase{"float_deviation",
+             {565, 289},
+             {-53.41F, -16.3F},
+             {"427.000000", "-34.855000", "38088.000000", "688.576050", "195.161469", "26.240732", "-1.000000"}},
+    // double: correlation 0.379428
+    TextCase{"float_correlation_up",
+             {33, -67, 215, -86, -880},
+             {-1.54F, -71.13F, 66.18F, -95.46F, -40.78F},
+             {"-157.000000", "-28.546000", "177588.500000", "4035.722656", "421.412506", "63.527336", "0.379427"}},
+    // double: correlation -0.164037
+    TextCase{"float_correlation_down",
+             {-334, -58, 338, -930, -221},
+             {52.96F, 3.16F, 22.32F, 32.35F, -77.58F},
+             {"-241.000000", "6.642000", "213125.000000", "2539.382080", "461.654633", "50.392281", "-0.164036"}},
+    // Arithmetic carried in float alone prints 1302656.625000 for the
+    // dispersion of x.
+    TextCase{
+        "wider_than_float_between_stores",
+        {549.514F, 101.386F, 2263.84F},
+        {2384.825F, 49.975F, 1317.356F},
+        {"971.580017", "1250.718628", "1302656.750000", "1366211.500000", "1141.339844", "1168.850464", "0.244489"}},
+    // Arithmetic carried in float alone prints 0.147047.
+    TextCase{"wider_than_float_in_correlation",
+             {-977, -368.5F, 19.88F},
+             {438.85F, -841.93F, 935.92F},
+             {"-441.873322", "177.613327", "252480.171875", "841371.062500", "502.474060", "917.262817", "0.147048"}}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatisticsTexts, ::testing::ValuesIn(text_cases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -124,36 +141,42 @@ TEST_P(StatisticsBits, CarryTheExtendedRounding) {
 }
 
 const BitCase bit_cases[] = {
-        // double between the stores: dispersion 0x1.359fc4p+97
-        BitCase{"dispersion_not_in_double",
-                {-0x1.9bce2cp-4F, -0x1.58dp+49F, 0x1.d9a206p-6F},
-                {0x1.4cc82ap+0F, 0x1.5de572p+14F, 0x1.a8ebc8p+7F},
-                0x1.359fc6p+97F, -0x1.fffb94p-1F},
-        // double between the stores: dispersion 0x1.efc064p+93
-        BitCase{"dispersion_not_in_double_again",
-                {0x1.2dc85ep+14F, -0x1.b45p+47F, 0x1.ffbd22p-7F},
-                {0x1.46ea18p+8F, 0x1.c8cd2ap-7F, 0x1.20f9b2p+37F},
-                0x1.efc066p+93F, 0x1p-1F},
-        // double between the stores: correlation 0x1.000002p+0, above 1
-        BitCase{"correlation_not_in_double",
-                {0x1.9d7p+50F, 0x1.a067dep+10F, -0x1.45a688p-3F},
-                {0x1.9b364ap+49F, 0x1.16dea8p-3F, 0x1.64c3e4p+34F},
-                0x1.bd21b6p+99F, 0x1p+0F},
-        // double between the stores: correlation 0x1.5e6e9cp-2
-        BitCase{"correlation_not_in_double_again",
-                {-0x1.5b9f3p-4F, -0x1.37fad8p+30F, 0x1.0ac5bcp+26F, -0x1.0df398p+36F},
-                {0x1.79568p+30F, 0x1.0b0edp-8F, 0x1.3cbf44p+47F, 0x1.de4c24p-7F},
-                0x1.19841cp+70F, 0x1.5e6e9ep-2F},
-        // deviation squared unrounded: dispersion 0x1.804712p+100
-        BitCase{"deviation_rounded_to_double",
-                {-0x1.1cbbb4p-8F, 0x1.6a95p+8F, 0x1.39a06ap+51F, -0x1.06a7ep+39F},
-                {0x1.1faeb6p+44F, 0x1.49a638p+16F, 0x1.c55be8p+49F, 0x1.53ebbcp+12F},
-                0x1.80471p+100F, 0x1.ffe906p-1F},
-        // deviation squared unrounded: correlation -0x1.54b2p-2
-        BitCase{"deviation_rounded_to_double_in_correlation",
-                {-0x1.2fadp+35F, 0x1.898a78p+20F, 0x1.cb76e8p+44F, 0x1.a220e8p+30F},
-                {0x1.80ef2ep+23F, 0x1.be6102p-4F, 0x1.50898p-7F, 0x1.2cep+51F},
-                0x1.9ca8eap+87F, -0x1.54b1fep-2F}};
+    // double between the stores: dispersion 0x1.359fc4p+97
+    BitCase{"dispersion_not_in_double",
+            {-0x1.9bce2cp-4F, -0x1.58dp+49F, 0x1.d9a206p-6F},
+            {0x1.4cc82ap+0F, 0x1.5de572p+14F, 0x1.a8ebc8p+7F},
+            0x1.359fc6p+97F,
+            -0x1.fffb94p-1F},
+    // double between the stores: dispersion 0x1.efc064p+93
+    BitCase{"dispersion_not_in_double_again",
+            {0x1.2dc85ep+14F, -0x1.b45p+47F, 0x1.ffbd22p-7F},
+            {0x1.46ea18p+8F, 0x1.c8cd2ap-7F, 0x1.20f9b2p+37F},
+            0x1.efc066p+93F,
+            0x1p-1F},
+    // double between the stores: correlation 0x1.000002p+0, above 1
+    BitCase{"correlation_not_in_double",
+            {0x1.9d7p+50F, 0x1.a067dep+10F, -0x1.45a688p-3F},
+            {0x1.9b364ap+49F, 0x1.16dea8p-3F, 0x1.64c3e4p+34F},
+            0x1.bd21b6p+99F,
+            0x1p+0F},
+    // double between the stores: correlation 0x1.5e6e9cp-2
+    BitCase{"correlation_not_in_double_again",
+            {-0x1.5b9f3p-4F, -0x1.37fad8p+30F, 0x1.0ac5bcp+26F, -0x1.0df398p+36F},
+            {0x1.79568p+30F, 0x1.0b0edp-8F, 0x1.3cbf44p+47F, 0x1.de4c24p-7F},
+            0x1.19841cp+70F,
+            0x1.5e6e9ep-2F},
+    // deviation squared unrounded: dispersion 0x1.804712p+100
+    BitCase{"deviation_rounded_to_double",
+            {-0x1.1cbbb4p-8F, 0x1.6a95p+8F, 0x1.39a06ap+51F, -0x1.06a7ep+39F},
+            {0x1.1faeb6p+44F, 0x1.49a638p+16F, 0x1.c55be8p+49F, 0x1.53ebbcp+12F},
+            0x1.80471p+100F,
+            0x1.ffe906p-1F},
+    // deviation squared unrounded: correlation -0x1.54b2p-2
+    BitCase{"deviation_rounded_to_double_in_correlation",
+            {-0x1.2fadp+35F, 0x1.898a78p+20F, 0x1.cb76e8p+44F, 0x1.a220e8p+30F},
+            {0x1.80ef2ep+23F, 0x1.be6102p-4F, 0x1.50898p-7F, 0x1.2cep+51F},
+            0x1.9ca8eap+87F,
+            -0x1.54b1fep-2F}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatisticsBits, ::testing::ValuesIn(bit_cases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -252,9 +275,12 @@ using Quad = StatisticsIn<__float128, quad_root>;
 
 Texts quad_texts_of(const std::vector<float>& x, const std::vector<float>& y) {
     const std::int16_t q = count(x);
-    return {result_text(Quad::mean(x.data(), q)),       result_text(Quad::mean(y.data(), q)),
-            result_text(Quad::dispersion(x.data(), q)), result_text(Quad::dispersion(y.data(), q)),
-            result_text(Quad::deviation(x.data(), q)),  result_text(Quad::deviation(y.data(), q)),
+    return {result_text(Quad::mean(x.data(), q)),
+            result_text(Quad::mean(y.data(), q)),
+            result_text(Quad::dispersion(x.data(), q)),
+            result_text(Quad::dispersion(y.data(), q)),
+            result_text(Quad::deviation(x.data(), q)),
+            result_text(Quad::deviation(y.data(), q)),
             result_text(Quad::correlation(x.data(), y.data(), q))};
 }
 

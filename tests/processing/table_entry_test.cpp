@@ -3,18 +3,18 @@
 // for page as if typed, and give the pass's exact report; other pastes type
 // as they always did, and a drop anywhere else changes nothing.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include <gtest/gtest.h>
+
 #include "files/table.h"
+#include "host/paste.h"
 #include "processing/pass_fixture.h"
 #include "screen/keyboard.h"
-#include "host/paste.h"
+#include "support/scratch_dir.h"
 
 namespace obrobka::testing {
 namespace {

@@ -14,8 +14,8 @@
 #include "screen/console.h"
 #include "screen/font.h"
 #include "screen/graph_mode.h"
-#include "support/script_host.h"
 #include "support/points.h"
+#include "support/script_host.h"
 
 namespace obrobka {
 namespace {
@@ -249,14 +249,14 @@ TEST_F(CanvasTest, RectangleDrawsItsFourEdgesCornersIncluded) {
     rectangle(10, 10, 20, 15);
     // A wide outline is closed: its outer corners are drawn too, so the
     // frame is a solid ring three pixels wide.
-    EXPECT_EQ(drawn(), unite(unite(box(9, 9, 21, 11), box(9, 14, 21, 16)),
-                             unite(box(9, 10, 11, 15), box(19, 10, 21, 15))));
+    EXPECT_EQ(drawn(),
+              unite(unite(box(9, 9, 21, 11), box(9, 14, 21, 16)), unite(box(9, 10, 11, 15), box(19, 10, 21, 15))));
 
     initgraph(&driver, &mode, " ");
     setlinestyle(0, 0, 2);
     rectangle(10, 10, 20, 15);
-    EXPECT_EQ(drawn(), unite(unite(box(10, 10, 21, 11), box(10, 15, 21, 16)),
-                             unite(box(10, 10, 11, 16), box(20, 10, 21, 16))));
+    EXPECT_EQ(drawn(),
+              unite(unite(box(10, 10, 21, 11), box(10, 15, 21, 16)), unite(box(10, 10, 11, 16), box(20, 10, 21, 16))));
 }
 
 TEST_F(CanvasTest, BarFillsItsCornersWithoutAnOutline) {
@@ -336,7 +336,7 @@ TEST_F(CanvasTest, PutimageKeepsWithinTheCanvas) {
     };
     const std::vector<Case> cases = {
         {617, 100, box(617, 100, 639, 122)},  // the last column it may reach
-        {618, 100, {}},  // one column past the edge
+        {618, 100, {}},                       // one column past the edge
         {620, 100, {}},
         {100, 460, box(100, 460, 122, 479)},
         {-1, 100, {}},
@@ -446,7 +446,8 @@ TEST_F(CanvasTest, NothingIsWrittenPastTheEdges) {
         {"bar over the top left", [] { bar(-10, -10, 3, 3); }, box(0, 0, 3, 3)},
         {"rectangle round the canvas", [] { rectangle(-1, -1, 640, 480); }, {}},
         {"rectangle on the edges", [] { rectangle(0, 0, 639, 479); }, border(0, 0, 639, 479)},
-        {"putpixel off", [] {
+        {"putpixel off",
+         [] {
              putpixel(640, 0, 15);
              putpixel(-1, 5, 15);
              putpixel(0, 480, 15);
@@ -529,7 +530,9 @@ TEST_F(CanvasTest, ClipBoxCutsEveryShapeToItself) {
          }},
         {"putimage", [&image] { putimage(70, 70, image.data(), 0); }},
     };
-    const struct { int left, top, right, bottom; } clip{80, 100, 150, 120};
+    const struct {
+        int left, top, right, bottom;
+    } clip{80, 100, 150, 120};
     for (const auto& [name, draw] : shapes) {
         initgraph(&driver, &mode, " ");
         draw();

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
+#include "screen/console.h"
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "screen/canvas.h"
-#include "screen/console.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"
 #include "support/script_host.h"
@@ -216,8 +217,8 @@ protected:
                 const int y = (row - 1) * 16 + line;
                 const int want = (font8x16[code][line] & (0x80 >> bit)) != 0 ? 15 : 0;
                 if (canvas().at(x, y) != want) {
-                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                         << int{canvas().at(x, y)} << ", not " << want;
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") is " << int{canvas().at(x, y)} << ", not " << want;
                 }
             }
         }
@@ -230,9 +231,9 @@ TEST_F(CanvasText, DrawsCellsAtTheTextCursor) {
     EXPECT_TRUE(shows(1, 1, 'A'));
     EXPECT_TRUE(shows(1, 2, 'B'));
     EXPECT_TRUE(shows(2, 2, 'c'));
-    EXPECT_EQ(canvas().at(16, 0), 4);   // right of the A
-    EXPECT_EQ(canvas().at(8, 16), 0);   // the c's cell
-    EXPECT_EQ(canvas().at(0, 32), 4);   // below the B
+    EXPECT_EQ(canvas().at(16, 0), 4);  // right of the A
+    EXPECT_EQ(canvas().at(8, 16), 0);  // the c's cell
+    EXPECT_EQ(canvas().at(0, 32), 4);  // below the B
     EXPECT_EQ(console().at(1, 1).character, ' ');
     EXPECT_EQ(wherex(), 3);
     EXPECT_EQ(wherey(), 2);
@@ -285,9 +286,9 @@ struct ReadCase {
     const char* name;
     std::vector<std::string> lines;  // each typed with Enter at one key wait
     Read kind;
-    std::vector<Answer> answers;     // one read each
-    std::size_t waits;               // key waits taken
-    std::string left;                // pending input afterwards
+    std::vector<Answer> answers;  // one read each
+    std::size_t waits;            // key waits taken
+    std::string left;             // pending input afterwards
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
@@ -354,8 +355,18 @@ const ReadCase read_cases[] = {
     {"WrapsTo16BitsNegative", {"-32769"}, Read::short_integer, {{1, 32767}}, 1, "\n"},
     {"WrapsTo16BitsHuge", {"65537"}, Read::short_integer, {{1, 1}}, 1, "\n"},
     {"FullValue", {"40000"}, Read::long_integer, {{1, 40000}}, 1, "\n"},
-    {"FullValueSaturatesHigh", {"99999999999999999999999"}, Read::long_integer, {{1, static_cast<double>(LONG_MAX)}}, 1, "\n"},
-    {"FullValueSaturatesLow", {"-99999999999999999999999"}, Read::long_integer, {{1, static_cast<double>(LONG_MIN)}}, 1, "\n"},
+    {"FullValueSaturatesHigh",
+     {"99999999999999999999999"},
+     Read::long_integer,
+     {{1, static_cast<double>(LONG_MAX)}},
+     1,
+     "\n"},
+    {"FullValueSaturatesLow",
+     {"-99999999999999999999999"},
+     Read::long_integer,
+     {{1, static_cast<double>(LONG_MIN)}},
+     1,
+     "\n"},
     {"RealDecimal", {"0.1"}, Read::real, {{1, 0.1f}}, 1, "\n"},
     {"RealInteger", {"-3"}, Read::real, {{1, -3}}, 1, "\n"},
     {"RealExponent", {"1e5"}, Read::real, {{1, 1e5}}, 1, "\n"},
@@ -382,8 +393,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Reading, ::testing::ValuesIn(read_cases),
 
 // The reading gives the bits strtof gives in the C locale.
 TEST_F(ConsoleTest, RealsMatchStrtof) {
-    const char* texts[] = {"1e-40", "1.17549435e-38", "7e-46", "0.30000001192092896", "16777217",
-                           "3.4028236e38", "123456789012345678901234567890", "-0", "2.5e-3",
+    const char* texts[] = {"1e-40",
+                           "1.17549435e-38",
+                           "7e-46",
+                           "0.30000001192092896",
+                           "16777217",
+                           "3.4028236e38",
+                           "123456789012345678901234567890",
+                           "-0",
+                           "2.5e-3",
                            "0.000000000000000000000000000000000000000000001401298464324817"};
     for (const char* text : texts) {
         console().pending_input = std::string(text) + "\n";
@@ -469,7 +487,7 @@ struct TypedLine {
     std::vector<int> codes;  // delivered at one key wait
     std::string line;        // the line as taken and echoed
     long value;
-    std::string left;        // pending after the number
+    std::string left;  // pending after the number
 };
 
 void PrintTo(const TypedLine& c, std::ostream* out) { *out << c.name; }

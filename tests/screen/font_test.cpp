@@ -79,8 +79,9 @@ TEST(Font, DoubleFrameLinesJoinAcrossCells) {
         // ║ is the same two strokes from the top row to the bottom row.
         const auto vertical = font.glyph(186);
         EXPECT_NE(vertical.front(), 0) << font.name;
-        EXPECT_TRUE(std::all_of(vertical.begin(), vertical.end(), [&](std::uint8_t row) { return row == vertical.front(); }))
-            << font.name;
+        EXPECT_TRUE(std::all_of(vertical.begin(), vertical.end(), [&](std::uint8_t row) {
+            return row == vertical.front();
+        })) << font.name;
     }
 }
 

@@ -1,8 +1,9 @@
+#include "screen/ramka.h"
+
 #include <gtest/gtest.h>
 
-#include "screen/console.h"
 #include "host/picture.h"
-#include "screen/ramka.h"
+#include "screen/console.h"
 #include "support/script_host.h"
 
 namespace obrobka {
@@ -59,7 +60,8 @@ TEST_F(RamkaTest, InsideAndColumn80Untouched) {
     for (int y = 1; y <= console_rows; ++y) {
         console().at(80, y) = Cell{'#', 3, 4};
         if (y > 1 && y < console_rows) {
-            for (int x = 2; x <= 78; ++x) console().at(x, y) = Cell{static_cast<std::uint8_t>('a' + (x + y) % 26), 2, 5};
+            for (int x = 2; x <= 78; ++x)
+                console().at(x, y) = Cell{static_cast<std::uint8_t>('a' + (x + y) % 26), 2, 5};
         }
     }
     const Console before = console();

@@ -2,7 +2,7 @@
 // typed and copied, in the order of the files, and a refused file that adds
 // nothing while the reports before it stay.
 
-#include <gtest/gtest.h>
+#include "shell/batch_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include <gtest/gtest.h>
+
 #include "files/table.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
 #include "screen/keyboard.h"
-#include "shell/batch_report.h"
+#include "support/scratch_dir.h"
 
 namespace obrobka::testing {
 namespace {
@@ -147,8 +148,8 @@ TEST_F(BatchReportTest, ARefusedFileAddsNothingAndEndsTheRun) {
     const std::string after = file_bytes("Obrob.txt");
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ(after.substr(0, before.size()), before);
-    EXPECT_EQ(after.substr(before.size()), report_text(std::vector<float>{1, 2, 3}.data(),
-                                                       std::vector<float>{2, 4, 5}.data(), 3, fixed_tm()));
+    EXPECT_EQ(after.substr(before.size()),
+              report_text(std::vector<float>{1, 2, 3}.data(), std::vector<float>{2, 4, 5}.data(), 3, fixed_tm()));
 }
 
 TEST_F(BatchReportTest, FilesThatCannotServe) {
@@ -182,9 +183,13 @@ TEST(BatchReport, JudgementInEnglish) {
         float r;
         const char* words;
     } cases[] = {
-        {0.0f, "no correlation"},        {0.25f, "weak direct correlation"},  {-0.5f, "medium inverse correlation"},
-        {0.9f, "strong direct correlation"}, {-1.0f, "absolute inverse correlation"},
-        {1.00000012f, "absolute direct correlation"}, {std::numeric_limits<float>::quiet_NaN(), "no judgement"},
+        {0.0f, "no correlation"},
+        {0.25f, "weak direct correlation"},
+        {-0.5f, "medium inverse correlation"},
+        {0.9f, "strong direct correlation"},
+        {-1.0f, "absolute inverse correlation"},
+        {1.00000012f, "absolute direct correlation"},
+        {std::numeric_limits<float>::quiet_NaN(), "no judgement"},
     };
     for (const auto& c : cases) EXPECT_EQ(judgement_in_english(c.r), c.words) << c.r;
 }

@@ -2,23 +2,23 @@
 // pixel by pixel, reviewed goldens of both over the menu, and the main loop's
 // ways to them and back.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/scratch_dir.h"
-#include "screen/canvas.h"
+#include <gtest/gtest.h>
+
 #include "base/cp866.h"
+#include "screen/canvas.h"
 #include "screen/font.h"
-#include "widgets/arrow.h"
 #include "shell/shell.h"
 #include "support/points.h"
+#include "support/scratch_dir.h"
 #include "support/script_host.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 namespace obrobka::testing {
 namespace {
@@ -43,9 +43,9 @@ constexpr int any = -1;
                 const int want = set ? ink : paper;
                 glyph_pixels += set;
                 if (shown(c, px, py) != want) {
-                    return ::testing::AssertionFailure() << "\"" << cp866_to_utf8(text) << "\": pixel (" << px << ", "
-                                                         << py << ") of character " << i << " is " << shown(c, px, py)
-                                                         << ", expected " << want;
+                    return ::testing::AssertionFailure()
+                           << "\"" << cp866_to_utf8(text) << "\": pixel (" << px << ", " << py << ") of character " << i
+                           << " is " << shown(c, px, py) << ", expected " << want;
                 }
             }
         }
@@ -122,7 +122,8 @@ TEST_F(ScreensTest, HelpScreenTextsColoursAndDivider) {
     std::vector<bool> text_box(canvas_width * canvas_height, false);
     const auto mark = [&](int x, int y, int size, std::size_t length) {
         for (int py = y; py < y + 8 * size; ++py) {
-            for (int px = x; px < x + static_cast<int>(length) * 8 * size; ++px) text_box[py * canvas_width + px] = true;
+            for (int px = x; px < x + static_cast<int>(length) * 8 * size; ++px)
+                text_box[py * canvas_width + px] = true;
         }
     };
     mark(40, 10, 3, 23);

@@ -32,9 +32,9 @@ protected:
     void SetUp() override {
         reset_program();
         old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("obrobka-menu-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("obrobka-menu-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
@@ -203,9 +203,15 @@ TEST_F(MenuTest, LabelsAreYellowAtTheirPlaces) {
         std::string text;
     };
     const Label labels[] = {
-        {155, 437, "Processing of array"}, {470, 437, "Exit"},    {32, 437, "Help-F1"},
-        {18, 377, "The theory"},           {19, 311, "To look"},  {30, 323, "the file"},
-        {14, 197, "Information"},          {19, 251, "To delete"}, {30, 263, "the file"},
+        {155, 437, "Processing of array"},
+        {470, 437, "Exit"},
+        {32, 437, "Help-F1"},
+        {18, 377, "The theory"},
+        {19, 311, "To look"},
+        {30, 323, "the file"},
+        {14, 197, "Information"},
+        {19, 251, "To delete"},
+        {30, 263, "the file"},
         {90, 32, "TM"},
     };
     for (const Label& label : labels) {
@@ -452,8 +458,10 @@ TEST_F(MenuTest, GraphicsFailureReportsAndEndsWithStatusOne) {
     ASSERT_EQ(host.snapshots.size(), 1u);
     EXPECT_FALSE(host.snapshots[0].graphics);
     std::string row;
-    for (int column = 1; column <= 80; ++column) row += static_cast<char>(host.snapshots[0].console.at(column, 1).character);
-    EXPECT_EQ(row.rfind("\x8e\xe8\xa8\xa1\xaa\xa0 \xae\xe2\xaa\xe0\xeb\xe2\xa8\xef \xa3\xe0\xa0\xe4\xa8\xaa\xa8 ", 0), 0u)
+    for (int column = 1; column <= 80; ++column)
+        row += static_cast<char>(host.snapshots[0].console.at(column, 1).character);
+    EXPECT_EQ(row.rfind("\x8e\xe8\xa8\xa1\xaa\xa0 \xae\xe2\xaa\xe0\xeb\xe2\xa8\xef \xa3\xe0\xa0\xe4\xa8\xaa\xa8 ", 0),
+              0u)
         << row;
     EXPECT_NE(row.find("no display"), std::string::npos) << row;
 }

@@ -88,8 +88,9 @@ inline std::map<std::string, std::string> directory_contents() {
             const auto size = std::filesystem::file_size(entry.path());
             contents[name] = size > (1U << 20) ? "size " + std::to_string(size) : read_whole_file(entry.path());
         } else if (std::filesystem::is_directory(status)) {
-            contents[name] = "directory of " + std::to_string(std::distance(std::filesystem::directory_iterator(entry.path()),
-                                                                           std::filesystem::directory_iterator()));
+            contents[name] =
+                "directory of " + std::to_string(std::distance(std::filesystem::directory_iterator(entry.path()),
+                                                               std::filesystem::directory_iterator()));
         } else {
             contents[name] = "special " + std::to_string(static_cast<int>(status.type()));
         }

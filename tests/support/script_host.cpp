@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "processing/processing.h"
-#include "widgets/arrow.h"
-#include "screen/keyboard.h"
 #include "host/png/png_image.h"
+#include "processing/processing.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
+#include "screen/keyboard.h"
 #include "shell/shell.h"
 #include "support/shortcuts.h"
+#include "widgets/arrow.h"
 
 #ifndef OBROBKA_SOURCE_DIR
 #error "OBROBKA_SOURCE_DIR must name the source tree"
@@ -122,7 +122,8 @@ int run_with(ScriptHost& script, const std::function<void()>& fn) {
 }
 
 ::testing::AssertionResult matches_golden(const std::string& name, const Picture& picture) {
-    const std::filesystem::path golden = std::filesystem::path(OBROBKA_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    const std::filesystem::path golden =
+        std::filesystem::path(OBROBKA_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
     std::string error;
     const char* update = std::getenv("OBROBKA_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1") {
@@ -139,9 +140,9 @@ int run_with(ScriptHost& script, const std::function<void()>& fn) {
     const std::string actual = name + ".actual.png";
     write_png(actual, picture, error);
     if (expected.width != picture.width || expected.height != picture.height) {
-        return ::testing::AssertionFailure() << name << ": size " << picture.width << "x" << picture.height
-                                             << " differs from the golden's " << expected.width << "x"
-                                             << expected.height << "; actual written to " << actual;
+        return ::testing::AssertionFailure()
+               << name << ": size " << picture.width << "x" << picture.height << " differs from the golden's "
+               << expected.width << "x" << expected.height << "; actual written to " << actual;
     }
     std::size_t differing = 0;
     std::size_t first = 0;
@@ -153,8 +154,8 @@ int run_with(ScriptHost& script, const std::function<void()>& fn) {
     }
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at ("
                                          << first % static_cast<std::size_t>(picture.width) << ", "
-                                         << first / static_cast<std::size_t>(picture.width)
-                                         << "); actual written to " << actual;
+                                         << first / static_cast<std::size_t>(picture.width) << "); actual written to "
+                                         << actual;
 }
 
 }  // namespace obrobka::testing

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/picture.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/host.h"
-#include "host/picture.h"
 
 namespace obrobka::testing {
 
@@ -45,11 +45,11 @@ public:
 
     // Script steps; each is delivered at one key wait.
     ScriptHost& key(std::uint8_t code);
-    ScriptHost& scan(std::uint8_t scan_code);       // a key of 0 and its scan code (push_scan)
-    ScriptHost& text(std::string_view codes);       // all at one wait, each byte a code
-    ScriptHost& press(std::string_view codes);      // key presses at one wait: each 0 with its scan code
-    ScriptHost& line(std::string_view codes);       // the codes and Enter, at one wait
-    ScriptHost& keys(std::string_view codes);       // one code per wait
+    ScriptHost& scan(std::uint8_t scan_code);   // a key of 0 and its scan code (push_scan)
+    ScriptHost& text(std::string_view codes);   // all at one wait, each byte a code
+    ScriptHost& press(std::string_view codes);  // key presses at one wait: each 0 with its scan code
+    ScriptHost& line(std::string_view codes);   // the codes and Enter, at one wait
+    ScriptHost& keys(std::string_view codes);   // one code per wait
     // A step that runs code at the wait instead of delivering keys; the wait
     // goes on to the next step unless the code queued keys itself.
     ScriptHost& call(std::function<void()> action);

@@ -2,10 +2,10 @@
 // pages of eight lines.
 #include "page_rule.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace obrobka::tools {
 namespace {
@@ -46,15 +46,10 @@ TEST(PageRule, HeadingsAndShortParagraphsStayWithTheirText) {
          U"  Вступ\nу текст\nна шість\nрядків\nі ще\nодин.\n\n1. РОЗДІЛ\n  Текст\nрозділу\nна п'ять\nрядків\nтут.\n",
          {8, 8}},
         {"a heading straight after text", U"  Вступ.\n1. РОЗДІЛ\n\n  а\nб\nв\nг\nд\n", {2}},
-        {"a heading with four lines of its text on its page",
-         U"  Вступ.\n\n1. РОЗДІЛ\n\n  а\nб\nв\nг\nґ\nд\n",
-         {3}},
+        {"a heading with four lines of its text on its page", U"  Вступ.\n\n1. РОЗДІЛ\n\n  а\nб\nв\nг\nґ\nд\n", {3}},
         {"a short section whole on its page", U"  Вступ.\n\n1. РОЗДІЛ\n\n  а\nб.\n", {}},
-        {"a short paragraph split", U"  Вступ\nна шість\nрядків\nі ще\nодин.\n\n  Перший\nрядок і\nдругий.\n",
-         {7}},
-        {"a long paragraph may be split",
-         U"  Вступ\nна шість\nрядків\nі ще\nодин.\n\n  а\nб\nв\nг\nд.\n",
-         {}},
+        {"a short paragraph split", U"  Вступ\nна шість\nрядків\nі ще\nодин.\n\n  Перший\nрядок і\nдругий.\n", {7}},
+        {"a long paragraph may be split", U"  Вступ\nна шість\nрядків\nі ще\nодин.\n\n  а\nб\nв\nг\nд.\n", {}},
         {"the title in capitals with a Latin word", U"       ТЕКСТ ПРО DOS\n\n  а\nб\nв\nг\nд.\n", {}},
     };
     for (const Case& c : cases) {

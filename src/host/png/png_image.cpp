@@ -1,13 +1,13 @@
 #include "host/png/png_image.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
 
 #include "screen/palette.h"
 
@@ -55,8 +55,7 @@ bool write_png(const std::string& path, const Picture& picture, std::string& err
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colors[16];
     for (int i = 0; i < 16; ++i) {
         colors[i].red = static_cast<png_byte>(palette_rgb[static_cast<std::size_t>(i)] >> 16);

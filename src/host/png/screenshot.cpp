@@ -1,11 +1,11 @@
 #include "host/png/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "base/end_signals.h"
 #include "host/png/png_image.h"

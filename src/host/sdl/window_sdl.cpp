@@ -121,8 +121,8 @@ private:
 
     bool show(const Frames::Frame& frame) override {
         const bool whole = frame.change == Frames::Change::whole;
-        const RowBand band = whole ? RowBand{0, height_}
-                                   : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
+        const RowBand band =
+            whole ? RowBand{0, height_} : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
         draw(*surface_, band, *frame.picture);
         if (!send(band)) return false;
         if (frame.change != Frames::Change::blink) {
@@ -208,8 +208,8 @@ private:
             return false;
         }
         const int scale = starting_scale();
-        window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   shown_width * scale, shown_height * scale, SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown_width * scale,
+                                   shown_height * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         set_window_icon(window_);
         SDL_SetWindowMinimumSize(window_, shown_width, shown_height);
@@ -262,8 +262,8 @@ private:
 
     void draw(SDL_Surface& surface, RowBand band, const Picture& picture) {
         if (band.end <= band.first) return;
-        const bool direct = surface.format->format == SDL_PIXELFORMAT_RGB888 ||
-                            surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+        const bool direct =
+            surface.format->format == SDL_PIXELFORMAT_RGB888 || surface.format->format == SDL_PIXELFORMAT_ARGB8888;
         if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
         if (direct) {
             scale_picture_band(picture, static_cast<std::uint32_t*>(surface.pixels), width_, height_,
@@ -272,21 +272,26 @@ private:
             const auto width = static_cast<std::size_t>(width_);
             staging_.resize(width * static_cast<std::size_t>(height_));
             scale_picture_band(picture, staging_.data(), width_, height_, width, band);
-            SDL_ConvertPixels(width_, band.end - band.first, SDL_PIXELFORMAT_RGB888,
-                              staging_.data() + width * static_cast<std::size_t>(band.first),
-                              width_ * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
-                              static_cast<std::uint8_t*>(surface.pixels) +
-                                  static_cast<std::ptrdiff_t>(band.first) * surface.pitch,
-                              surface.pitch);
+            SDL_ConvertPixels(
+                width_, band.end - band.first, SDL_PIXELFORMAT_RGB888,
+                staging_.data() + width * static_cast<std::size_t>(band.first),
+                width_ * static_cast<int>(sizeof(std::uint32_t)), surface.format->format,
+                static_cast<std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(band.first) * surface.pitch,
+                surface.pitch);
         }
         if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
     }
 
     void handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_QUIT: end_program(0);
-            case SDL_WINDOWEVENT: handle_window(event.window); break;
-            case SDL_KEYDOWN: handle_key(event.key); break;
+            case SDL_QUIT:
+                end_program(0);
+            case SDL_WINDOWEVENT:
+                handle_window(event.window);
+                break;
+            case SDL_KEYDOWN:
+                handle_key(event.key);
+                break;
             case SDL_TEXTINPUT: {
                 // The text of a key pressed with Ctrl or Alt has its codes
                 // from the key table.
@@ -307,14 +312,18 @@ private:
                 SDL_free(event.drop.file);
                 break;
             }
-            case SDL_DROPTEXT: SDL_free(event.drop.file); break;
-            default: break;
+            case SDL_DROPTEXT:
+                SDL_free(event.drop.file);
+                break;
+            default:
+                break;
         }
     }
 
     void handle_window(const SDL_WindowEvent& event) {
         switch (event.event) {
-            case SDL_WINDOWEVENT_CLOSE: end_program(0);
+            case SDL_WINDOWEVENT_CLOSE:
+                end_program(0);
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_RESTORED:
@@ -324,12 +333,15 @@ private:
                 key_wait_.picture_lost();
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
-            case SDL_WINDOWEVENT_MINIMIZED: key_wait_.set_visible(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                key_wait_.set_visible(false);
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Modifiers released elsewhere must not stay held here.
                 SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS)));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -350,10 +362,17 @@ private:
         text_passes_ = action.text;
         key_wait_.key(action.codes.codes.data(), action.codes.count);
         switch (action.command) {
-            case WindowCommand::fullscreen: toggle_fullscreen(); break;
-            case WindowCommand::paste: paste(false); break;
-            case WindowCommand::screenshot: screenshot(); break;
-            case WindowCommand::none: break;
+            case WindowCommand::fullscreen:
+                toggle_fullscreen();
+                break;
+            case WindowCommand::paste:
+                paste(false);
+                break;
+            case WindowCommand::screenshot:
+                screenshot();
+                break;
+            case WindowCommand::none:
+                break;
         }
     }
 
@@ -382,8 +401,8 @@ private:
         // SDL tells an empty clipboard from one whose text did not come
         // through only by its error, when it sets one.
         if (text == nullptr || *text == '\0') {
-            const std::string reason = *SDL_GetError() != '\0' ? std::string(SDL_GetError())
-                                                               : std::string("no text came from the clipboard");
+            const std::string reason =
+                *SDL_GetError() != '\0' ? std::string(SDL_GetError()) : std::string("no text came from the clipboard");
             SDL_free(text);
             key_wait_.paste_undelivered(reason);
             return;

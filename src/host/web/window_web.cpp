@@ -108,10 +108,14 @@ public:
         const KeyPress press = key_press(symbol, code, modifier_bits, repeat);
         const KeyAction action = key_action(press);
         switch (action.command) {
-            case WindowCommand::paste: return KeyAnswer::paste;
-            case WindowCommand::fullscreen: return KeyAnswer::fullscreen;
-            case WindowCommand::screenshot: return KeyAnswer::picture;
-            case WindowCommand::none: break;
+            case WindowCommand::paste:
+                return KeyAnswer::paste;
+            case WindowCommand::fullscreen:
+                return KeyAnswer::fullscreen;
+            case WindowCommand::screenshot:
+                return KeyAnswer::picture;
+            case WindowCommand::none:
+                break;
         }
         // The keys no loop reads stay the browser's.
         std::string codes;
@@ -171,10 +175,10 @@ private:
     // Puts the frame on the canvas, in the rows that changed; the canvas is
     // as wide as the picture, so a blink puts the cursor cell alone on it.
     bool show(const Frames::Frame& frame) override {
-        const RowBand band = frame.change == Frames::Change::whole
-                                 ? RowBand{0, shown_height}
-                                 : window_rows(*frame.picture, shown_width, shown_height, frame.first_row,
-                                               frame.end_row);
+        const RowBand band =
+            frame.change == Frames::Change::whole
+                ? RowBand{0, shown_height}
+                : window_rows(*frame.picture, shown_width, shown_height, frame.first_row, frame.end_row);
         draw(band, frame.first_column, frame.end_column, *frame.picture);
         return true;
     }
