@@ -102,9 +102,9 @@ run:
 	@cmake --build $(BUILD) -j$(JOBS) --target run_folder
 	cd $(RUN_DIR) && $(abspath $(BUILD))/obrobka
 
-# Every test: the optimised build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-build
+# Every test: the C++ files' formatting, the optimised build, then the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: format-check test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(MAKE) web-test
 	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON -DOBROBKA_WERROR=ON)
