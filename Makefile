@@ -191,7 +191,7 @@ serve: web
 CLANG_FORMAT := node_modules/clang-format/bin/linux_x64/clang-format
 cxx_files = git ls-files -z -- '*.cpp' '*.h'
 $(CLANG_FORMAT): package.json package-lock.json
-	@command -v npm >/dev/null 2>&1 || scripts/deps.sh format
+	@command -v npm >/dev/null 2>&1 || scripts/deps.sh $(if $(filter test,$(MAKECMDGOALS)),test,format)
 	@npm ci --no-audit --no-fund --loglevel=error
 	@touch $@
 

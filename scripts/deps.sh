@@ -8,7 +8,7 @@
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
-#   test   build, web and deb, and GoogleTest (with its source, for the page's
+#   test   build, web, deb and format, and GoogleTest (with its source, for the page's
 #          tests), Google Benchmark, Xvfb with the X test libraries, a locale
 #          compiler, desktop-file-utils, man-db, and chromium with
 #          python3-websocket to drive it and its setuid sandbox (a normal
@@ -33,7 +33,7 @@ set -euo pipefail
 # give it a line here and a word in the usage above.
 declare -A needs=(
   [build]="cmake g++ make pkgconf libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
-  [test]="build web deb libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
+  [test]="build web deb format libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xclip libx11-dev libxtst-dev
           locales desktop-file-utils man-db chromium chromium-sandbox python3-websocket firefox-esr webkit2gtk-driver"
   [fuzz]="test clang libclang-rt-dev"
   [perf]="test datamash"
