@@ -86,6 +86,9 @@ statuses=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 
 while read -r name status; do
   if [ "$status" = installed ]; then installed[${name%%:*}]=1; fi
 done <<<"$statuses"
+# npm from elsewhere (a Node.js of its own, whose package conflicts with
+# Debian's npm) serves as well as Debian's.
+if command -v npm >/dev/null 2>&1; then installed[npm]=1; fi
 missing=()
 for p in "${packages[@]}"; do
   if [ -z "${installed[$p]+x}" ]; then missing+=("$p"); fi
