@@ -45,7 +45,8 @@ for program in "$tmp/tree/usr/bin/obrobka" "$tmp/tree/usr/libexec/obrobka/obrobk
     path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 } $1 ~ "^/" && index($1, "/" l) == length($1) - length(l) { print $1 }' | head -n 1)
     holder=
     for candidate in "$path" "/usr$path" "${path#/usr}"; do
-      holder=$(dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [ -n "$holder" ] && break
+      # (Debian 13 answers first with the diversions its merged /usr made.)
+      holder=$(dpkg -S "$candidate" 2>/dev/null | grep -v '^diversion ' | head -n 1 | cut -d: -f1) && [ -n "$holder" ] && break
     done
     if [ -z "$holder" ]; then
       fail "${program#"$tmp/tree"} needs $library, which no installed package holds"
