@@ -65,7 +65,11 @@ set_tests_properties(web.browser PROPERTIES TIMEOUT 300)
 add_test(NAME web.app
          COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/app_test.py ${OBROBKA_WEB_DIR}
                  ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
-set_tests_properties(web.app PROPERTIES TIMEOUT 300)
+# Alone: on a machine loaded by the other tests (seen in a fresh Debian 12
+# with two test runs at once), a new build's worker was now and then not in
+# use at the visit after it came (its cache made, the old worker still
+# active); run alone it was every time.
+set_tests_properties(web.app PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # The page on phones, tablets and scaled screens: chromium with touch
 # emulation and device metrics, real touches, clicks and keys.
