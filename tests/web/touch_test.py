@@ -243,6 +243,12 @@ def run(web_dir, goldens):
                        canvas.getAttribute('aria-describedby') === 'screen-text'; })()"""),
                   "the live region or the canvas's name is missing")
 
+            step("g Graph on the key bar: the correlation field, and a tap back to the results as they were")
+            page.tap_key("g")
+            page.wait_for_screen("plot_strong_direct.png")
+            page.tap_picture(320, 100)
+            page.wait_for_screen("results_screen.png")
+
             step("taps on the drawn buttons: Copy in the file, a tap at its notice, Exit to menu")
             page.tap_picture(100, 440)
             page.wait_for_screen("copy_notice.png")
