@@ -2,7 +2,8 @@
 # (Debian's changelog form) names the release; a release is made by a new
 # entry there. Every build gets a version that Debian's tools order:
 #
-#   1.0.0~deb12                                 the release's own commit
+#   1.0.0~deb12                                 the release's own commit (the
+#                                               one that put the entry on top)
 #   1.0.0+git265.4ccd273~deb12                  a commit after it: the count of
 #                                               commits in the history, then the
 #                                               commit, so that every later commit
@@ -136,8 +137,10 @@ function(obrobka_version source_dir prefix)
     obrobka_git(count rev-list --count HEAD)
     obrobka_git(date log -1 --format=%cd "--date=format-local:%a, %d %b %Y %H:%M:%S +0000" HEAD)
     obrobka_git(day log -1 --format=%cd --date=format-local:%Y-%m-%d HEAD)
-    # The commit that made the top entry: the release's own.
-    obrobka_git(release_commit log -n1 --format=%h --abbrev=7 "-Sobrobka (${release})" HEAD -- desktop/changelog)
+    # The commit that changed the changelog to the top entry: the
+    # release's own (not one that added the file, or moved it here).
+    obrobka_git(release_commit log -n1 --format=%h --abbrev=7 --diff-filter=M "-Sobrobka (${release})" HEAD --
+                desktop/changelog)
     obrobka_git(changes status --porcelain --untracked-files=no)
     if(shallow STREQUAL "true")
       set(version "${release}+shallow.${head}")

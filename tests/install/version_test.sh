@@ -44,23 +44,31 @@ commit() {
 entry() {
   printf 'obrobka (%s) unstable; urgency=medium\n\n  * A release.\n\n -- Tester <tester@example.invalid>  Fri, 01 Jan 2027 00:00:00 +0000\n\n' "$1"
 }
+# The changelog's first commit holds a release made before it.
 entry 1.0.0 >"$repo/desktop/changelog"
 echo one >"$repo/file"
 git add -A
-commit -m "release 1.0.0"
+commit -m "the changelog"
+first=$(version "$repo")
+[ "$first" = "1.0.0+git1.$(git rev-parse --short=7 HEAD)~deb12" ] || fail "the first commit builds as $first"
+{ entry 1.0.1 && entry 1.0.0; } >"$repo/desktop/changelog"
+commit -am "release 1.0.1"
 released=$(version "$repo")
-[ "$released" = "1.0.0~deb12" ] || fail "the release's own commit builds as $released"
+[ "$released" = "1.0.1~deb12" ] || fail "the release's own commit builds as $released"
 
 echo two >"$repo/file"
 commit -am two
 second=$(version "$repo")
-[ "$second" = "1.0.0+git2.$(git rev-parse --short=7 HEAD)~deb12" ] || fail "the second commit builds as $second"
+[ "$second" = "1.0.1+git3.$(git rev-parse --short=7 HEAD)~deb12" ] || fail "the commit after it builds as $second"
 echo changed >"$repo/file"
 changed=$(version "$repo")
-[[ "$changed" == "1.0.0+git2.$(git rev-parse --short=7 HEAD).changed"[0-9]*"~deb12" ]] || fail "a changed tree builds as $changed"
+[[ "$changed" == "1.0.1+git3.$(git rev-parse --short=7 HEAD).changed"[0-9]*"~deb12" ]] || fail "a changed tree builds as $changed"
+# A mended entry (its text, not its version) makes no release.
+sed -i 's/A release\./A release, mended./' "$repo/desktop/changelog"
 commit -am three
 third=$(version "$repo")
-rising "$released" "$second" "$changed" "$third"
+[[ "$third" == "1.0.1+git4."* ]] || fail "a mended entry builds as $third"
+rising "$first" "$released" "$second" "$changed" "$third"
 # Debian 13's build of a commit sorts after Debian 12's.
 rising "$third" "$(version "$repo" "$tmp/os13")"
 
@@ -80,7 +88,7 @@ rising "$third" "$side" "$merged"
 rising "$four" "$merged"
 
 # The next release, and a build after it.
-{ entry 1.1.0 && entry 1.0.0; } >"$repo/desktop/changelog"
+{ entry 1.1.0 && entry 1.0.1 && entry 1.0.0; } >"$repo/desktop/changelog"
 commit -am "release 1.1.0"
 release=$(version "$repo")
 [ "$release" = "1.1.0~deb12" ] || fail "the second release's own commit builds as $release"
