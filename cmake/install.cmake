@@ -180,7 +180,8 @@ install(CODE "
 
 # The install into a temporary prefix, and the launcher started from it;
 # the package and make install's copy under three umasks; the versions of
-# builds in a history of their own; lintian's verdict. Installs from the
+# builds in a history of their own; lintian's verdict; deps.sh for another
+# architecture. Installs from the
 # build folder write files of the build folder (the desktop entry, the
 # manifest): one at a time.
 if(OBROBKA_TESTS)
@@ -197,5 +198,6 @@ if(OBROBKA_TESTS)
   add_test(NAME versions_of_builds COMMAND ${CMAKE_SOURCE_DIR}/tests/install/version_test.sh ${CMAKE_COMMAND}
                                            ${CMAKE_SOURCE_DIR})
   add_test(NAME lintian_verdict COMMAND ${CMAKE_SOURCE_DIR}/tests/install/lintian_verdict_test.sh ${CMAKE_SOURCE_DIR})
-  set_tests_properties(versions_of_builds lintian_verdict PROPERTIES TIMEOUT 60)
+  add_test(NAME deps_for_another_architecture COMMAND ${CMAKE_SOURCE_DIR}/tests/install/deps_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(versions_of_builds lintian_verdict deps_for_another_architecture PROPERTIES TIMEOUT 60)
 endif()
