@@ -16,8 +16,12 @@ MAKEFLAGS += --no-print-directory
 # on this machine (cmake/cross.cmake), in CROSS_BUILD (default build-ARCH),
 # with the generators of the native build in BUILD; make test runs that
 # build's tests under qemu-user.
+# (An ARCH of the environment, which other build systems set to names of
+# their own, is not taken: only make's command line names it.)
 native_arch := $(shell dpkg --print-architecture 2>/dev/null)
-ARCH ?= $(native_arch)
+ifneq ($(origin ARCH),command line)
+ARCH := $(native_arch)
+endif
 ifneq ($(ARCH),$(native_arch))
 cross := $(ARCH)
 CROSS_BUILD ?= build-$(ARCH)
