@@ -40,6 +40,13 @@ install(CODE "
       list(APPEND obrobka_made_dirs \"\${path}\")
     endif()
   endforeach()
+  # The prefix's own missing parents (make install PREFIX=/opt/new/obrobka).
+  get_filename_component(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  get_filename_component(path \"\${path}\" DIRECTORY)
+  while(NOT IS_DIRECTORY \"\${path}\")
+    list(APPEND obrobka_made_dirs \"\${path}\")
+    get_filename_component(path \"\${path}\" DIRECTORY)
+  endwhile()
 ")
 function(obrobka_install_finish)
   install(CODE "

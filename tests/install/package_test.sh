@@ -99,11 +99,14 @@ verdict=$("$source/scripts/lintian_verdict.sh" "$deb" 2>&1) || true
 [ "$(tail -n 1 <<<"$verdict")" = "$deb: lintian: no tags" ] || fail "lintian: $verdict"
 
 # make install's copy under the same umask, into a prefix one of whose
-# folders is there already with a mode of its own, which it keeps.
+# folders is there already with a mode of its own, which it keeps; and into
+# one that is made, with a parent.
 prefix="$tmp/install/prefix"
 mkdir -p "$prefix/share"
 chmod 2775 "$prefix/share"
-cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+for into in "$prefix" "$tmp/install/new/prefix"; do
+  cmake --install "$build" --prefix "$into" --strip >"$tmp/install.log" || { cat "$tmp/install.log" >&2; exit 1; }
+done
 [ "$(stat -c %a "$prefix/share")" = 2775 ] || fail "make install changed the mode of a folder it found: $(stat -c %a "$prefix/share")"
 while read -r path; do
   [ "$path" != "$prefix/share" ] || continue
@@ -111,7 +114,7 @@ while read -r path; do
   expected=$(expected_mode "$path")
   mode=$(stat -c %A "$path")
   [ "$mode" = "$expected" ] || fail "make install: ${path#"$tmp/"} has mode $mode, not $expected"
-done < <(find "$prefix" -mindepth 1)
+done < <(find "$prefix" "$tmp/install/new" -mindepth 1 && echo "$tmp/install/new")
 
 # Another user starts the unpacked package: the launcher (which copies
 # the shipped files into that user's folder and reports a data file), and
