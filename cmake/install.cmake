@@ -201,6 +201,11 @@ if(OBROBKA_TESTS)
              COMMAND ${CMAKE_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${mask}
                      ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(package_under_umask_${mask} PROPERTIES TIMEOUT 120 RESOURCE_LOCK install_from_build)
+    # The Debug build (the sanitizers') is made without _FORTIFY_SOURCE.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      set_tests_properties(package_under_umask_${mask} PROPERTIES ENVIRONMENT
+                                                                  OBROBKA_LINTIAN_INFO=hardening-no-fortify-functions)
+    endif()
   endforeach()
   add_test(NAME versions_of_builds COMMAND ${CMAKE_SOURCE_DIR}/tests/install/version_test.sh ${CMAKE_COMMAND}
                                            ${CMAKE_SOURCE_DIR})

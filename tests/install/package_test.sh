@@ -8,7 +8,7 @@
 # the program's -V, naming the Debian release it is built on; lintian finds
 # nothing in it. As root, the unpacked package works for another user.
 #
-#   tests/install/package_test.sh BUILD_DIR SOURCE_DIR UMASK [EMULATOR]
+#   [OBROBKA_LINTIAN_INFO=TAG|TAG...] tests/install/package_test.sh BUILD_DIR SOURCE_DIR UMASK [EMULATOR]
 #
 # EMULATOR runs the package's programs where they are built for another
 # architecture (qemu-user); the run as another user is left out there, as
@@ -94,9 +94,14 @@ for program in "$tmp/tree/usr/bin/obrobka" "$tmp/tree/usr/libexec/obrobka/obrobk
   done
 done
 
-# lintian's verdict, as make deb gives it: its last line.
-verdict=$("$source/scripts/lintian_verdict.sh" "$deb" 2>&1) || true
-[ "$(tail -n 1 <<<"$verdict")" = "$deb: lintian: no tags" ] || fail "lintian: $verdict"
+# lintian's verdict, as make deb gives it: no tags at all, or in a build
+# made so on purpose (the sanitizers' Debug build, without
+# _FORTIFY_SOURCE), only the info tags OBROBKA_LINTIAN_INFO names.
+status=0
+verdict=$("$source/scripts/lintian_verdict.sh" "$deb" 2>&1) || status=$?
+unexpected=$(grep -E '^[A-Z]: obrobka: ' <<<"$verdict" | grep -vE "^I: obrobka: (${OBROBKA_LINTIAN_INFO:-none})( |$)" || true)
+[ "$status" = 0 ] && [ -z "$unexpected" ] || fail "lintian: $verdict"
+[ -n "${OBROBKA_LINTIAN_INFO:-}" ] || [ "$(tail -n 1 <<<"$verdict")" = "$deb: lintian: no tags" ] || fail "lintian: $verdict"
 
 # make install's copy under the same umask, into a prefix one of whose
 # folders is there already with a mode of its own, which it keeps; and into
