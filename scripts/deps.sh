@@ -25,8 +25,8 @@
 #   format npm, which installs the pinned clang-format (make format)
 #   tidy   clang-tidy (make tidy)
 #   emulated  deb, GoogleTest, Google Benchmark, the X libraries the command
-#          line's tests link, and qemu-user, which runs the tests of a build
-#          for another architecture (make test ARCH=arm64)
+#          line's tests link, a locale compiler, and qemu-user, which runs the
+#          tests of a build for another architecture (make test ARCH=arm64)
 #
 # --arch ARCH (dpkg's name: arm64) is for a build for another architecture
 # on this machine (make deb ARCH=arm64): the libraries that the program and
@@ -53,7 +53,7 @@ declare -A needs=(
   [web]="build emscripten node-acorn"
   [format]="npm"
   [tidy]="clang-tidy"
-  [emulated]="deb libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev qemu-user"
+  [emulated]="deb libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev locales qemu-user"
 )
 # The libraries that the program and its tests link: a build for another
 # architecture needs them as that architecture's packages.
@@ -106,12 +106,16 @@ for target in "$@"; do add_target "$target"; done
 # an emulated build's reports are held against); the libraries come for
 # both architectures, the cross compiler for the other one.
 if [ "$arch" != "$native" ]; then
-  add_target build
   words=("${packages[@]}")
   packages=()
+  seen=()
+  add_target build
   for word in "${words[@]}"; do
-    packages+=("$word")
-    if [[ "$libraries" == *" $word "* ]]; then packages+=("$word:$arch"); fi
+    if [[ "$libraries" == *" $word "* ]]; then word=$word:$arch; fi
+    if [ -z "${seen[$word]+x}" ]; then
+      seen[$word]=1
+      packages+=("$word")
+    fi
   done
   packages+=("crossbuild-essential-$arch")
 fi
