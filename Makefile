@@ -11,6 +11,28 @@ PREFIX     ?= $(HOME)/.local
 # The build's own make runs print no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
+# ---- For another architecture: ARCH=arm64 -----------------------------------
+# make build, make deb and make test build for another Debian architecture
+# on this machine (cmake/cross.cmake), in CROSS_BUILD (default build-ARCH),
+# with the generators of the native build in BUILD; make test runs that
+# build's tests under qemu-user.
+# (An ARCH of the environment, which other build systems set to names of
+# their own, is not taken: only make's command line names it.)
+native_arch := $(shell dpkg --print-architecture 2>/dev/null)
+ifneq ($(origin ARCH),command line)
+ARCH := $(native_arch)
+endif
+ifneq ($(ARCH),$(native_arch))
+cross := $(ARCH)
+CROSS_BUILD ?= build-$(ARCH)
+ifneq ($(filter-out all build deb test clean,$(MAKECMDGOALS)),)
+$(error ARCH=$(ARCH): only make build, make deb and make test build for another architecture)
+endif
+endif
+deps_arch := $(if $(cross),--arch $(cross))
+# Every other architecture's build folder, for make clean.
+cross_builds = $(sort $(foreach arch,$(shell dpkg --print-foreign-architectures 2>/dev/null) $(cross),build-$(arch)) $(CROSS_BUILD))
+
 goals := all build test-build run test test-fast bench perf fuzz soak install deb clean web web-test serve format format-check tidy
 .PHONY: $(goals)
 
@@ -44,12 +66,15 @@ deps.format-check := format
 deps.tidy := build tidy
 deps.perf := perf
 $(foreach goal,test-build test test-fast bench soak web-test,$(eval deps.$(goal) := test))
+ifdef cross
+deps.test := emulated
+endif
 owner_home := $(shell getent passwd $(owner) | cut -d: -f6)
 as_owner_make = runuser -u $(owner) -- env HOME=$(owner_home) $(MAKE)
 
 $(filter-out install clean,$(goals)):
 	@echo "make: as root in $(owner)'s clone: the packages as root, the rest as $(owner)"
-	@scripts/deps.sh $(deps.$@)
+	@scripts/deps.sh $(deps_arch) $(deps.$@)
 	@$(as_owner_make) $@
 install:
 	@echo "make: as root in $(owner)'s clone: the packages as root, the build as $(owner), the copy as root"
@@ -59,7 +84,7 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	@chown -R --reference=. $(BUILD)
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz $(cross_builds)
 else
 
 all: build
@@ -67,6 +92,10 @@ all: build
 # Each command installs (as root) or names the Debian packages of its own
 # target first: scripts/deps.sh build | test | fuzz | deb.
 configure = $(call owned,$(1)) cmake -S . -B $(1) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(2) $(CMAKE_ARGS) >/dev/null
+
+# The build for another architecture, with the native build's generators.
+cross_configure = $(call owned,$(CROSS_BUILD)) cmake -S . -B $(CROSS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/cross.cmake) \
+	-DOBROBKA_ARCH=$(ARCH) -DOBROBKA_NATIVE_BUILD=$(abspath $(BUILD)) -DOBROBKA_RUN_DIR=$(abspath $(RUN_DIR)) $(1) $(CMAKE_ARGS) >/dev/null
 
 # A build folder that holds another user's files (root's, from a build as
 # root before) cannot be built in: said in one line, before CMake fails.
@@ -77,9 +106,15 @@ owned = if [ "$$(id -u)" -ne 0 ] && [ -e $(1) ] && [ -n "$$(find $(1) ! -user "$
 # build/obrobka-window, with the files they read in build/shipped/.
 # No test package is needed, and nothing of the tests is built.
 build:
-	@scripts/deps.sh build
+	@scripts/deps.sh $(deps_arch) build
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+ifdef cross
+	@cmake --build $(BUILD) -j$(JOBS) --target generators
+	@$(call cross_configure,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(CROSS_BUILD) -j$(JOBS) --target program
+else
 	@cmake --build $(BUILD) -j$(JOBS) --target program
+endif
 
 # The program with every test, window test, benchmark and fuzz replay.
 test-build:
@@ -104,12 +139,27 @@ run:
 
 # Every test: the C++ files' formatting, the optimised build, then the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# With ARCH=arm64: the build for that architecture and its tests under
+# qemu-user (the unit tests, the command line's, the package's, and
+# --report on the tests' data sets against the native build's, byte for
+# byte); those that need a window or a browser are left out, and said so.
+ifdef cross
+test:
+	@scripts/deps.sh --arch $(ARCH) emulated
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j$(JOBS) --target generators obrobka
+	@$(call cross_configure,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON -DOBROBKA_WERROR=ON)
+	@cmake --build $(CROSS_BUILD) -j$(JOBS)
+	@echo "make test ARCH=$(ARCH): under qemu-user; left out, as they need a window or a browser: the window tests (tests/e2e), the install test (it starts the window), the no-display test, the page's tests"
+	cd $(CROSS_BUILD) && ctest --output-on-failure -j$(JOBS)
+else
 test: format-check test-build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@$(MAKE) web-test
 	@$(call configure,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DOBROBKA_TESTS=ON -DOBROBKA_SANITIZE=ON -DOBROBKA_WERROR=ON)
 	@cmake --build $(SAN_BUILD) -j$(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+endif
 
 # The optimised build's tests only, for a quick round while working.
 test-fast: test-build
@@ -147,14 +197,20 @@ install: build
 
 # The Debian package build/obrobka_<version>_<arch>.deb, then lintian's
 # verdict on it, ending with one line: the package and "lintian: no tags"
-# (or the count of its tags).
+# (or the count of its tags); a warning or an error fails it. With
+# ARCH=arm64: CROSS_BUILD/obrobka_<version>_arm64.deb.
+deb_build = $(if $(cross),$(CROSS_BUILD),$(BUILD))
 deb:
-	@scripts/deps.sh deb
+	@scripts/deps.sh $(deps_arch) deb
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-	@cmake --build $(BUILD) -j$(JOBS) --target installed_files
-	@rm -f $(BUILD)/obrobka_*.deb
-	@cd $(BUILD) && cpack --config CPackConfig.cmake >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
-	@scripts/lintian_verdict.sh $(BUILD)/obrobka_*.deb
+ifdef cross
+	@cmake --build $(BUILD) -j$(JOBS) --target generators
+	@$(call cross_configure,-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+endif
+	@cmake --build $(deb_build) -j$(JOBS) --target installed_files
+	@rm -f $(deb_build)/obrobka_*.deb
+	@cd $(deb_build) && cpack --config CPackConfig.cmake >cpack.log 2>&1 || { cat cpack.log >&2; exit 1; }
+	@scripts/lintian_verdict.sh $(deb_build)/obrobka_*.deb
 
 # The page: $(BUILD)/web/, a static folder for any web server. Debian's
 # emscripten finds acorn in Debian's shared node-module folder, which a node
@@ -223,7 +279,7 @@ tidy:
 
 # Removes the build folders; run/ and the reports in it stay.
 clean:
-	@rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz || \
+	@rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD) build-fuzz $(cross_builds) || \
 	  { echo "make: some build files belong to another user (a build as root): sudo make clean removes them" >&2; exit 1; }
 
 endif

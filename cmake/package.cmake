@@ -3,12 +3,34 @@
 #   build/obrobka_<version>_<arch>.deb
 # The program is stripped, and its dependencies are read off the binary by
 # dpkg-shlibdeps (dpkg-dev; the deb target of scripts/deps.sh).
-set(OBROBKA_MAINTAINER "obrobka maintainers <maintainers@obrobka.invalid>"
-    CACHE STRING "The package's maintainer, as 'Name <address>'")
+set(OBROBKA_MAINTAINER "${OBROBKA_RELEASED_BY}" CACHE STRING "The package's maintainer, as 'Name <address>'")
 
 # Debian's documents: the changelog of a native package, compressed with a
 # fixed time stamp so that the same tree gives the same bytes; the copyright.
-configure_file(${CMAKE_SOURCE_DIR}/desktop/changelog.in ${CMAKE_BINARY_DIR}/generated/changelog @ONLY)
+# The changelog begins with an entry for this build, whose version is the
+# package's (cmake/version.cmake), dated with its commit.
+file(READ ${CMAKE_SOURCE_DIR}/desktop/changelog changelog_text)
+# The note in lines of at most 79 characters, as a changelog has them.
+string(REPLACE " " ";" words "${OBROBKA_NOTE}")
+set(note "  *")
+set(line "  *")
+foreach(word ${words})
+  string(LENGTH "${line} ${word}" length)
+  if(length GREATER 79)
+    string(APPEND note "\n   ")
+    set(line "   ")
+  endif()
+  string(APPEND note " ${word}")
+  string(APPEND line " ${word}")
+endforeach()
+obrobka_write_if_changed(${CMAKE_BINARY_DIR}/generated/changelog "\
+obrobka (${OBROBKA_VERSION}) ${OBROBKA_DISTRIBUTION}; urgency=medium
+
+${note}
+
+ -- ${OBROBKA_MAINTAINER}  ${OBROBKA_DATE}
+
+${changelog_text}")
 set(OBROBKA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/generated/changelog.gz)
 add_custom_command(
   OUTPUT ${OBROBKA_CHANGELOG_GZ}
@@ -18,14 +40,19 @@ add_custom_command(
 add_custom_target(package_documents ALL DEPENDS ${OBROBKA_CHANGELOG_GZ})
 add_dependencies(installed_files package_documents)
 install(FILES ${OBROBKA_CHANGELOG_GZ} ${CMAKE_SOURCE_DIR}/desktop/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The package's tree is laid out in directories of 0755 too (see the
-# install rules).
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${OBROBKA_DIRECTORY_PERMISSIONS})
+# What lintian is told about the package, where Debian's tools look for it:
+# installed into /usr only.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/lintian/overrides\" TYPE FILE
+         RENAME obrobka FILES \"${CMAKE_SOURCE_DIR}/desktop/lintian-overrides\")
+  endif()
+")
+obrobka_install_finish()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME obrobka)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${OBROBKA_VERSION})
 set(CPACK_PACKAGE_CONTACT ${OBROBKA_MAINTAINER})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
@@ -37,6 +64,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A package for another architecture (cmake/cross.cmake) says so
+# (dpkg-shlibdeps finds the libraries of the programs' own architecture).
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${OBROBKA_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "statistics of two paired arrays: means, dispersions, correlation")

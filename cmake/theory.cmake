@@ -3,8 +3,7 @@
 # ends at column 78, just inside the frame. The viewer shows 22 lines to a
 # page, and the text's page breaks are checked against the page rule
 # (tools/page_rule.h).
-add_executable(text866 tools/text866.cpp tools/page_rule.cpp)
-target_link_libraries(text866 PRIVATE obrobka_base)
+obrobka_generator(text866 SOURCES tools/text866.cpp tools/page_rule.cpp LIBRARIES obrobka_base)
 
 set(THEORY_SOURCE ${CMAKE_SOURCE_DIR}/data-src/theory.utf8.txt)
 add_custom_command(

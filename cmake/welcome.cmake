@@ -1,7 +1,6 @@
 # Welcome.bmp: drawn by a small generator with the program's own canvas and
 # written as a 640x480 BMP of 4 bits per pixel; rebuilt with the canvas.
-add_executable(welcome_gen tools/welcome_gen.cpp)
-target_link_libraries(welcome_gen PRIVATE obrobka_core)
+obrobka_generator(welcome_gen SOURCES tools/welcome_gen.cpp LIBRARIES obrobka_core)
 
 add_custom_command(
   OUTPUT ${SHIPPED_DIR}/Welcome.bmp

@@ -4,7 +4,8 @@
 # full apt output in a log shown only on failure); otherwise it prints the one
 # command that installs them and stops with status 1.
 #
-#   scripts/deps.sh TARGET...      TARGET: build, test, fuzz, perf, deb, web, format, tidy
+#   scripts/deps.sh [--arch ARCH] TARGET...
+#                                  TARGET: build, test, fuzz, perf, deb, web, format, tidy, emulated
 #
 #   build  the compiler, CMake, SDL2, libpng and the console fonts: enough to
 #          build the program and run it (make build, make run)
@@ -23,6 +24,17 @@
 #   web    build, and emscripten with its acorn: the page (make web)
 #   format npm, which installs the pinned clang-format (make format)
 #   tidy   clang-tidy (make tidy)
+#   emulated  deb, GoogleTest, Google Benchmark, the X libraries the command
+#          line's tests link, a locale compiler, and qemu-user, which runs the
+#          tests of a build for another architecture (make test ARCH=arm64)
+#
+# --arch ARCH (dpkg's name: arm64) is for a build for another architecture
+# on this machine (make deb ARCH=arm64): the libraries that the program and
+# its tests link come as ARCH's packages, beside the build machine's
+# (multiarch: ARCH is added to dpkg when missing), with Debian's cross
+# compiler for ARCH; the tools (CMake, the generators' libraries, lintian)
+# are the build machine's. Each package is judged by its architecture:
+# libsdl2-dev installed for amd64 is not libsdl2-dev:arm64.
 #
 # The names are those of Debian 13; where an older release names a package
 # otherwise, its line below gives the name there.
@@ -41,7 +53,11 @@ declare -A needs=(
   [web]="build emscripten node-acorn"
   [format]="npm"
   [tidy]="clang-tidy"
+  [emulated]="deb libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev locales qemu-user"
 )
+# The libraries that the program and its tests link: a build for another
+# architecture needs them as that architecture's packages.
+libraries=" libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev "
 
 # ---- Names by release --------------------------------------------------------
 # The release as the os-release file names it; a release newer than the ones
@@ -76,15 +92,46 @@ add_target() {
     fi
   done
 }
+native=$(dpkg --print-architecture)
+arch=$native
+if [ "${1:-}" = --arch ]; then
+  arch=${2:?"deps: --arch needs an architecture (dpkg's name: arm64)"}
+  shift 2
+fi
 [ $# -gt 0 ] || set -- build
 for target in "$@"; do add_target "$target"; done
 
+# ---- For another architecture ------------------------------------------------
+# The build machine's own build makes the generators (and the program that
+# an emulated build's reports are held against); the libraries come for
+# both architectures, the cross compiler for the other one.
+if [ "$arch" != "$native" ]; then
+  words=("${packages[@]}")
+  packages=()
+  seen=()
+  add_target build
+  for word in "${words[@]}"; do
+    if [[ "$libraries" == *" $word "* ]]; then word=$word:$arch; fi
+    if [ -z "${seen[$word]+x}" ]; then
+      seen[$word]=1
+      packages+=("$word")
+    fi
+  done
+  packages+=("crossbuild-essential-$arch")
+fi
+
 # ---- What is missing -----------------------------------------------------------
+# Each installed package by its name and architecture: a name without one
+# is the build machine's (or all architectures').
 # (A here-string, not a process substitution: a bare chroot may lack /dev/fd.)
 declare -A installed=()
-statuses=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
-while read -r name status; do
-  if [ "$status" = installed ]; then installed[${name%%:*}]=1; fi
+statuses=$(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
+while read -r name architecture status; do
+  [ "$status" = installed ] || continue
+  case "$architecture" in
+    "$native" | all) installed[$name]=1 ;;
+    *) installed[$name:$architecture]=1 ;;
+  esac
 done <<<"$statuses"
 # npm from elsewhere (a Node.js of its own, whose package conflicts with
 # Debian's npm) serves as well as Debian's.
@@ -95,8 +142,14 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 
+# dpkg installs another architecture's packages only once it is added.
+add_architecture=
+if [ "$arch" != "$native" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  add_architecture=yes
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
-  echo "as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+  echo "as root: ${add_architecture:+dpkg --add-architecture $arch && }apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
@@ -116,6 +169,7 @@ step() {
 export DEBIAN_FRONTEND=noninteractive
 # Another apt run on the machine holds the lock for a while: wait for it.
 quiet=(-q -o Dpkg::Use-Pty=0 -o APT::Color=0 -o DPkg::Lock::Timeout=600)
+if [ -n "$add_architecture" ]; then step "adding the architecture $arch to dpkg" dpkg --add-architecture "$arch"; fi
 step "updating the package lists" apt-get "${quiet[@]}" update
 step "installing ${#missing[@]} packages for $*: ${missing[*]}" \
   apt-get "${quiet[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -1,8 +1,9 @@
 #!/bin/bash
 # lintian's verdict on a Debian package, in words: the tags lintian finds,
-# each with its explanation, then one line that names the package and says
-# "lintian: no tags", or how many tags of each kind it found. The status is
-# lintian's: 0, 1 when it could not run, 2 when it found an error.
+# the info tags among them, each with its explanation, then one line that
+# names the package and says "lintian: no tags", or how many tags of each
+# kind it found. The status is lintian's: 0, 1 when it could not run, 2 when
+# it found an error or a warning (info tags alone fail nothing).
 #
 #   scripts/lintian_verdict.sh PACKAGE.deb
 set -uo pipefail
@@ -10,7 +11,7 @@ set -uo pipefail
 package=$1
 errors=$(mktemp /tmp/obrobka-lintian.XXXXXX)
 trap 'rm -f "$errors"' EXIT
-output=$(lintian --info "$package" 2>"$errors")
+output=$(lintian --info --display-info --fail-on error,warning "$package" 2>"$errors")
 status=$?
 # lintian's word on being run as root is no verdict on the package.
 grep -v 'running with root privileges is not recommended' "$errors" >&2

@@ -23,18 +23,6 @@
 namespace obrobka::testing {
 namespace {
 
-// The reports with each date line's time blanked: the program takes the
-// clock's time.
-std::string without_dates(std::string text) {
-    const std::string label = "     Data and time: ";
-    for (std::size_t at = 0; (at = text.find(label, at)) != std::string::npos;) {
-        at += label.size();
-        const std::size_t end = text.find("\r\n", at);
-        text.replace(at, end - at, "(date)");
-    }
-    return text;
-}
-
 // The last line of a run that appended reports: the results file in full.
 std::string appended(int count, const char* results = "Obrob.txt") {
     return "obrobka: " + std::to_string(count) + (count == 1 ? " report" : " reports") + " appended to " +
@@ -154,8 +142,7 @@ TEST(ReportCommand, ASignalEndsTheRunWithItsStatusAfterTheLinesOfTheReportsThatL
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::alarm(30);
-        ::execl(OBROBKA_PROGRAM, OBROBKA_PROGRAM, "--report", "a.txt", "b.fifo", "c.txt", static_cast<char*>(nullptr));
-        ::_exit(127);
+        exec_command(program_command(), {"--report", "a.txt", "b.fifo", "c.txt"});
     }
     // The report of a.txt lands before the run opens the pipe.
     const std::string a_report = report_of({1, 2}, {2, 4});

@@ -25,11 +25,47 @@ inline std::string drain(int fd) {
     return text;
 }
 
-// Runs the program with the arguments, the input file as its standard input,
-// and an environment without a display; its standard output goes to output
-// when one is named.
-inline Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null",
-                           const char* output = nullptr) {
+// The reports with each date line's time blanked: the program takes the
+// clock's time.
+inline std::string without_dates(std::string text) {
+    const std::string label = "     Data and time: ";
+    for (std::size_t at = 0; (at = text.find(label, at)) != std::string::npos;) {
+        at += label.size();
+        const std::size_t end = text.find("\r\n", at);
+        text.replace(at, end - at, "(date)");
+    }
+    return text;
+}
+
+// The command that starts the program: itself, or, in a build for another
+// architecture, the emulator that runs it (qemu-user) and the program.
+#ifndef OBROBKA_EMULATOR
+#define OBROBKA_EMULATOR ""
+#endif
+inline std::vector<std::string> program_command(const char* program = OBROBKA_PROGRAM) {
+    if (OBROBKA_EMULATOR[0] == '\0') return {program};
+    return {OBROBKA_EMULATOR, program};
+}
+
+// Runs the command (program_command()) with the arguments in a child:
+// argv, and an environment without a display.
+[[noreturn]] inline void exec_command(const std::vector<std::string>& command,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/bin:/bin";
+    char* environment[] = {path, nullptr};
+    ::execve(argv[0], argv.data(), environment);
+    ::_exit(127);
+}
+
+// Runs the program (or another command) with the arguments, the input file
+// as its standard input, and an environment without a display; its standard
+// output goes to output when one is named.
+inline Outcome run_command(const std::vector<std::string>& command, const std::vector<std::string>& arguments,
+                           const char* input = "/dev/null", const char* output = nullptr) {
     const std::string out_name = output != nullptr ? output : "program.out";
     const std::string err_name = "program.err";
     std::fflush(nullptr);
@@ -42,15 +78,8 @@ inline Outcome run_program(const std::vector<std::string>& arguments, const char
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(OBROBKA_PROGRAM));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        char path[] = "PATH=/usr/bin:/bin";
-        char* environment[] = {path, nullptr};
         ::alarm(30);
-        ::execve(OBROBKA_PROGRAM, argv.data(), environment);
-        ::_exit(127);
+        exec_command(command, arguments);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -63,6 +92,11 @@ inline Outcome run_program(const std::vector<std::string>& arguments, const char
     outcome.err = drain(::open(err_name.c_str(), O_RDONLY));
     ::unlink(err_name.c_str());
     return outcome;
+}
+
+inline Outcome run_program(const std::vector<std::string>& arguments, const char* input = "/dev/null",
+                           const char* output = nullptr) {
+    return run_command(program_command(), arguments, input, output);
 }
 
 }  // namespace obrobka::testing

@@ -98,15 +98,22 @@ if start; then
 fi
 check cmp -s "$work/theory.txt" "$prefix/share/obrobka/theory.txt"
 check cmp -s "$work/Welcome.bmp" "$prefix/share/obrobka/Welcome.bmp"
-# No partial copy is left behind.
-check test -z "$(find "$work" -mindepth 1 -name '.*')"
+# No partial copy is left behind: only the checksums of the copies put.
+partials() { find "$work" -mindepth 1 -name '.*' ! -name '.theory.txt.sha256' ! -name '.Welcome.bmp.sha256'; }
+check test -z "$(partials)"
+check test -s "$work/.theory.txt.sha256"
+told() { grep -c '^obrobka-launcher:' "$tmp/program.log" || true; }
+installed_theory="$prefix/share/obrobka/theory.txt"
 
-# The next start makes good a deleted or outdated shipped file, and keeps
-# a copy the user has edited since, the reports and the screenshots.
+# The next start makes good a deleted shipped file, and keeps a copy the
+# user has edited since, the reports and the screenshots, even when the
+# installed file is newer by its time (a rebuild) with the same content:
+# nothing is told.
 echo "my own theory" >"$work/theory.txt"
 rm "$work/Welcome.bmp"
 echo "a report" >"$work/Obrob.txt"
 echo "a picture" >"$work/obrobka-20260101-120000.png"
+touch -d "+1 hour" "$installed_theory"
 if start; then
   check test "$(readlink "/proc/$program_pid/cwd")" = "$work"
   stop
@@ -115,15 +122,31 @@ check test "$(cat "$work/theory.txt")" = "my own theory"
 check cmp -s "$work/Welcome.bmp" "$prefix/share/obrobka/Welcome.bmp"
 check test "$(cat "$work/Obrob.txt")" = "a report"
 check test "$(cat "$work/obrobka-20260101-120000.png")" = "a picture"
-# A copy older than the installed file (one an upgrade has replaced) is
-# refreshed, under the name the user's copy has.
-rm "$work/theory.txt"
-echo "an old theory" >"$work/THEORY.TXT"
-touch -d "2000-01-01 00:00" "$work/THEORY.TXT"
+check test "$(told)" = 0
+
+# An upgrade that changes the installed file: the edited copy stays, and the
+# launcher says once where the new version is.
+printf 'A new line\r\n' >>"$installed_theory"
 if start; then stop; fi
-check cmp -s "$work/THEORY.TXT" "$prefix/share/obrobka/theory.txt"
+check test "$(cat "$work/theory.txt")" = "my own theory"
+check test "$(told)" = 1
+check grep -qxF "obrobka-launcher: $work/theory.txt is kept as you edited it; the new installed version is $installed_theory" "$tmp/program.log"
+if start; then stop; fi
+check test "$(told)" = 0
+check test "$(cat "$work/theory.txt")" = "my own theory"
+
+# A copy as the launcher put it is replaced at the next upgrade, under the
+# name the user has given it.
+rm "$work/theory.txt"
+if start; then stop; fi
+check cmp -s "$work/theory.txt" "$installed_theory"
+mv "$work/theory.txt" "$work/THEORY.TXT"
+printf 'Another line\r\n' >>"$installed_theory"
+if start; then stop; fi
+check cmp -s "$work/THEORY.TXT" "$installed_theory"
 check test ! -e "$work/theory.txt"
-check test -z "$(find "$work" -mindepth 1 -name '.*')"
+check test "$(told)" = 0
+check test -z "$(partials)"
 
 # File names from the caller's directory reach the program made absolute:
 # the report of a file beside the caller goes to the launcher's Obrob.txt.
