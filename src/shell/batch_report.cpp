@@ -26,7 +26,10 @@ std::string judgement_in_english(float r) {
     static const char* const directions[] = {"", "direct", "inverse"};
     const Strength strength = strength_of(r);
     const Direction direction = direction_of(r);
-    if (strength == Strength::none && direction == Direction::none) return "no judgement";
+    // Only a coefficient that cannot be formed has neither class.
+    if (strength == Strength::none && direction == Direction::none) {
+        return "no judgement: its sums leave the single-precision range";
+    }
     std::string words = strengths[static_cast<int>(strength)];
     if (direction != Direction::none) {
         if (!words.empty()) words += ' ';

@@ -108,6 +108,25 @@ TEST_F(ReportTest, CoefficientAndStrengthLinesByClass) {
          {3e38F, 3e38F, -3e38F},
          {1, 2, 3},
          {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv undefined, 2 masiv 2.000000"}},
+        // Arrays that spread but whose sums of squares overflow or fall
+        // below single precision: r is undefined, with no verdict, where the
+        // means are numbers.
+        {"squares overflow",
+         {1e30F, 2e30F, 3e30F},
+         {1, 2, 3},
+         {"Koeficient korelasii: undefined",
+          "Seredni znachenna: 1 masiv 2000000181210659891582024548352.000000, 2 masiv 2.000000",
+          "Duspersia 1 masivy: undefined"}},
+        {"squares at the largest floats",
+         {3e38F, -3e38F},
+         {1, 2},
+         {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv 0.000000, 2 masiv 1.500000",
+          "Duspersia 1 masivy: undefined"}},
+        {"squares below the subnormals",
+         {1e-40F, 2e-40F, 3e-40F},
+         {1, 2, 3},
+         {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv 0.000000, 2 masiv 2.000000",
+          "Duspersia 1 masivy: 0.000000"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = lines_of(report_of(c.x, c.y));
