@@ -111,10 +111,10 @@ int data_files(const char* option, int argc, char** argv, int first) {
         std::fprintf(stderr, "obrobka: %s needs at least one data file (obrobka --help)\n", option);
         return 2;
     }
-    if (plot) return obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as);
-    // A signal ends the reports only once the lines of those that landed are
-    // out, with the status a shell gives it.
+    // A signal ends the reports or the pictures only once the lines of those
+    // that landed are out, with the status a shell gives it.
     obrobka::defer_endings();
+    if (plot) return obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as);
     return obrobka::report_files(names, stdout, stderr);
 }
 
