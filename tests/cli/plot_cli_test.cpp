@@ -167,24 +167,11 @@ TEST(PlotCommand, RefusedFilesAndUsageErrorsLeaveNoPicture) {
     }
 }
 
-// Starts obrobka --plot on the files, its streams into program.out and
-// program.err.
+// Starts obrobka --plot on the files.
 pid_t start_plot(const std::vector<std::string>& files) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(OBROBKA_PROGRAM), const_cast<char*>("--plot")};
-        for (const std::string& file : files) argv.push_back(const_cast<char*>(file.c_str()));
-        argv.push_back(nullptr);
-        ::alarm(30);
-        ::execv(OBROBKA_PROGRAM, argv.data());
-        ::_exit(127);
-    }
-    return child;
+    std::vector<std::string> arguments{"--plot"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    return start_program(arguments);
 }
 
 int exit_status(pid_t child) {

@@ -146,17 +146,7 @@ TEST(ReportCommand, ASignalEndsTheRunWithItsStatusAfterTheLinesOfTheReportsThatL
     write_file("a.txt", "1 2\n2 4\n");
     write_file("c.txt", "5 6\n7 8\n");
     ASSERT_EQ(::mkfifo("b.fifo", 0600), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::alarm(30);
-        ::execl(OBROBKA_PROGRAM, OBROBKA_PROGRAM, "--report", "a.txt", "b.fifo", "c.txt", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t child = start_program({"--report", "a.txt", "b.fifo", "c.txt"});
     // The report of a.txt lands before the run opens the pipe.
     const std::string a_report = report_of({1, 2}, {2, 4});
     while (without_dates(read_whole_file("Obrob.txt")) != a_report) ::usleep(1000);
