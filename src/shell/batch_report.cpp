@@ -71,16 +71,6 @@ FileOutcome read_data_file(const std::string& name, const std::string& shown, Ta
     return ending_signal() != 0 ? FileOutcome::ended : FileOutcome::landed;
 }
 
-// Why a report could not be appended, from the append's errno.
-std::string append_failure(int error) {
-    const std::string file = resolve_name(results_file_name);
-    if (error == EWOULDBLOCK) {
-        return "another program has held the lock on " + file + " for " + std::to_string(lock_wait_ms / 1000) + " s; " +
-               file + " is left as it was";
-    }
-    return "the report could not be appended to " + file + ", which is left as it was";
-}
-
 // One report's line: the file, the count, r and its judgement.
 std::string report_line(const std::string& shown, const Table& table) {
     const auto count = static_cast<std::int16_t>(table.x.size());
@@ -96,8 +86,9 @@ FileOutcome report_file(const std::string& name, std::string& line, std::FILE* e
     const FileOutcome read = read_data_file(name, shown, table, err);
     if (read != FileOutcome::landed) return read;
     const auto count = static_cast<std::int16_t>(table.x.size());
-    if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
-        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
+    const AppendOutcome appended = append_report(table.x.data(), table.y.data(), count, Sync::later);
+    if (!appended) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), not_appended(appended).c_str());
         return FileOutcome::refused;
     }
     line = report_line(shown, table);

@@ -176,7 +176,8 @@ TEST(ReportCommand, ALockHeldElsewhereFailsTheReportAndLeavesTheFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "obrobka: a.txt: another program has held the lock on Obrob.txt for 2 s; Obrob.txt is left as it was\n");
+              "obrobka: a.txt: the report could not be appended to Obrob.txt (another program has held its lock for 2 "
+              "s), which is left as it was\n");
     EXPECT_EQ(read_whole_file("Obrob.txt"), "kept\r\n");
 }
 

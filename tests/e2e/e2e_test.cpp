@@ -515,9 +515,11 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
 }
 
 // A results file locked by another program (a backup tool, an obrobka
-// --report stopped with Ctrl+Z): the copy waits for it a bounded time, then
-// fails with the file as it was; the window closed while a copy waits ends
-// the program at once with status 0, and nothing is written.
+// --report stopped with Ctrl+Z): the copy waits for it 2 s of the clock,
+// however the window is resized meanwhile, then fails with the file as it
+// was and says why, in the title and on standard error; the window closed
+// while a copy waits ends the program at once with status 0, and nothing is
+// written.
 TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile) {
     const fs::path results = session.work_dir() / "Obrob.txt";
     write_bytes(results, "kept\r\n");
@@ -527,9 +529,40 @@ TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile
     start_at_menu(session);
     session.type("p");
     enter_data(session, data_sets()[0]);
+    const std::string why =
+        "the report could not be appended to Obrob.txt (another program has held its lock for 2 s), which is left "
+        "as it was";
+    const auto failure_told = [&] {
+        const auto titles = session.trace_titles();
+        return std::find(titles.begin(), titles.end(), "obrobka: " + why) != titles.end();
+    };
     session.type("c");
+    session.wait_arrived();
+    const Session::Place place = session.place();
+    int resizes = 0;
+    for (; !failure_told() && resizes < 2000; ++resizes) {
+        const int step = resizes % 12 + 1;
+        session.reshape({place.x, place.y, place.width + 40 * step, place.height + 30 * step});
+    }
+    ASSERT_TRUE(failure_told()) << session.output();
+    session.reshape(place);
     session.wait_for("the copy's failure message", shows_copy_failure);
     EXPECT_EQ(read_bytes(results), "kept\r\n");
+    EXPECT_NE(session.output().find("obrobka: " + why + "\n"), std::string::npos) << session.output();
+    // From the key c to the reason in the title, by the program's clock.
+    const auto keys = session.trace_lines_of("key");
+    const auto c_key = std::find_if(keys.rbegin(), keys.rend(), [](const auto& key) { return key.text == "99"; });
+    ASSERT_NE(c_key, keys.rend());
+    const auto titles = session.trace_lines_of("title");
+    const auto told =
+        std::find_if(titles.begin(), titles.end(), [&](const auto& t) { return t.text == "obrobka: " + why; });
+    ASSERT_NE(told, titles.end());
+    const double waited_s = static_cast<double>(told->ns - c_key->ns) / 1e9;
+    std::cout << "a copy onto a locked file, the window resized " << resizes << " times meanwhile: gave up after "
+              << waited_s << " s" << std::endl;
+    EXPECT_GT(resizes, 10);
+    EXPECT_GE(waited_s, 1.9);
+    EXPECT_LE(waited_s, 2.2);
     session.type("a");
     session.wait_for("the results screen after the failure's key", shows_results);
     session.type("c");

@@ -788,6 +788,20 @@ std::vector<std::string> Session::trace_texts(std::string_view kind) const {
     return texts;
 }
 
+std::vector<Session::TraceLine> Session::trace_lines_of(std::string_view kind) const {
+    std::ifstream in(trace_);
+    std::vector<TraceLine> lines;
+    std::string line;
+    const std::string lead = std::string(kind) + " ";
+    while (std::getline(in, line)) {
+        if (!line.starts_with(lead)) continue;
+        const std::size_t time_end = std::min(line.find(' ', lead.size()), line.size());
+        lines.push_back({std::stoll(line.substr(lead.size(), time_end - lead.size())),
+                         time_end < line.size() ? line.substr(time_end + 1) : std::string()});
+    }
+    return lines;
+}
+
 // The outcome of every paste that typed nothing.
 std::vector<std::string> Session::trace_pastes() const { return trace_texts("paste "); }
 

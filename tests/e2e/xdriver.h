@@ -178,6 +178,13 @@ public:
     int trace_beeps() const;
     // The titles the program gave its window after the first, in order.
     std::vector<std::string> trace_titles() const;
+    // The trace's lines of a kind ("key", "title"...), each with its time
+    // (nanoseconds of the program's monotonic clock) and its text.
+    struct TraceLine {
+        std::int64_t ns = 0;
+        std::string text;
+    };
+    std::vector<TraceLine> trace_lines_of(std::string_view kind) const;
     // The text on the clipboard and as the selection, and a paste asked for
     // the way given, where the program is to refuse it: returns once the
     // trace tells of one more paste that typed nothing (its outcome line).

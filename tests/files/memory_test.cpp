@@ -135,6 +135,8 @@ TEST_F(MemoryTest, AReportThatCannotBeFormedFailsTheCopyAndLeavesTheFile) {
         run_with(host, [&] { appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size())); });
     }
     EXPECT_FALSE(appended);
+    EXPECT_EQ(host.told, std::vector<std::string>{"the report could not be appended to Obrob.txt (not enough memory "
+                                                  "to form the report), which is left as it was"});
     ASSERT_EQ(host.snapshots.size(), 1u) << "the failure message waits for one key";
     EXPECT_EQ(row_text(host.snapshots[0].console, 2).substr(0, 30), " Error- file is not found!!!!!");
     EXPECT_EQ(file_bytes("Obrob.txt"), old);

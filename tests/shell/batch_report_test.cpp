@@ -198,7 +198,9 @@ TEST_F(BatchReportTest, FilesThatCannotServe) {
     std::filesystem::create_symlink("elsewhere.txt", "OBROB.TXT");
     const ReportRun run = run_report({"one.txt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "obrobka: one.txt: the report could not be appended to OBROB.TXT, which is left as it was\n");
+    EXPECT_EQ(run.err,
+              "obrobka: one.txt: the report could not be appended to OBROB.TXT (a symbolic link, which is never "
+              "followed), which is left as it was\n");
     EXPECT_FALSE(std::filesystem::exists("elsewhere.txt"));
 }
 

@@ -105,6 +105,8 @@ public:
         if (window_ != nullptr) key_wait_.busy();
     }
 
+    void tell(const std::string& message) override { key_wait_.tell(message); }
+
 private:
     // The key wait's calls.
     bool ready_surface(bool& same) override {

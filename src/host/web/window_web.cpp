@@ -104,6 +104,8 @@ public:
 
     void beep() override { key_wait_.beep(); }
 
+    void tell(const std::string& message) override { key_wait_.tell(message); }
+
     KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
         const KeyPress press = key_press(symbol, code, modifier_bits, repeat);
         const KeyAction action = key_action(press);

@@ -786,7 +786,18 @@ var LibraryObrobkaPage = {
       } catch (error) {
         synced = Promise.reject(error);
       }
-      synced.then(function() { wakeUp(0); }, function() { wakeUp({{{ cDefine('EIO') }}}); });
+      // The program tells the failure by its errno: a browser that keeps no
+      // files for the page refuses the permission, a full storage has no
+      // space left, anything else is an input/output error.
+      synced.then(function() { wakeUp(0); }, function(error) {
+        if (!obrobkaPage.results.db) {
+          wakeUp({{{ cDefine('EACCES') }}});
+        } else if (error && error.name === 'QuotaExceededError') {
+          wakeUp({{{ cDefine('ENOSPC') }}});
+        } else {
+          wakeUp({{{ cDefine('EIO') }}});
+        }
+      });
     });
   },
 };
