@@ -163,47 +163,34 @@ TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
 
 // Two first copies at once: the file the other made between this one's look
 // and its creation is appended to.
-// A lock that another program holds and never gives up is waited for a
-// bounded time, with the window kept alive meanwhile (Host::busy); then the
-// copy fails, with the file as it was.
-TEST(ReportRace, ALockHeldElsewhereIsWaitedForABoundedTimeWithTheWindowAlive) {
-    const ScratchDir dir("race");
-    write_file("Obrob.txt", "old\r\n");
-    const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ScriptHost host;
-    const AppendOutcome outcome = append_to_results_file(report_a);
-    EXPECT_FALSE(outcome);
-    EXPECT_EQ(outcome.reason, "another program has held its lock for 2 s");
-    EXPECT_GT(host.busy_calls, 0) << "the window was not kept alive";
-    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
-    ::close(held);
-    EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
-    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
-}
-
-// The wait is measured by the clock: a window that takes its time to keep
-// itself alive (a picture drawn again and again while it is resized) does
-// not lengthen it, where 1,000 pauses of 2 ms once took as long as 1,000 of
-// the window's turns.
-TEST(ReportRace, TheLockWaitIsTwoSecondsOfTheClockWhateverTheWindowDoes) {
-    const ScratchDir dir("race");
-    write_file("Obrob.txt", "old\r\n");
-    const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ScriptHost host;
-    host.on_busy = [] { ::usleep(20'000); };
-    const auto start = std::chrono::steady_clock::now();
-    const AppendOutcome outcome = append_to_results_file(report_a);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    ::close(held);
-    EXPECT_FALSE(outcome);
-    EXPECT_EQ(outcome.reason, "another program has held its lock for 2 s");
-    EXPECT_GE(waited, std::chrono::milliseconds(lock_wait_ms));
-    EXPECT_LT(waited, std::chrono::milliseconds(lock_wait_ms + 500)) << "the window's turns lengthened the wait";
-    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
+// A lock that another program holds and never gives up is waited for 2 s of
+// the clock, with the window kept alive meanwhile (Host::busy), however long
+// the window takes at it (a picture drawn again and again while it is
+// resized: 1,000 pauses of 2 ms once took as long as 1,000 of the window's
+// turns); then the copy fails, with the file as it was.
+TEST(ReportRace, ALockHeldElsewhereIsWaitedForTwoSecondsOfTheClockWithTheWindowAlive) {
+    for (const int turn_ms : {0, 20}) {
+        SCOPED_TRACE("the window's turn takes " + std::to_string(turn_ms) + " ms");
+        const ScratchDir dir("race");
+        write_file("Obrob.txt", "old\r\n");
+        const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        ScriptHost host;
+        host.on_busy = [turn_ms] { ::usleep(static_cast<useconds_t>(turn_ms) * 1000); };
+        const auto start = std::chrono::steady_clock::now();
+        const AppendOutcome outcome = append_to_results_file(report_a);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.reason, "another program has held its lock for 2 s");
+        EXPECT_GT(host.busy_calls, 0) << "the window was not kept alive";
+        EXPECT_GE(waited, std::chrono::milliseconds(lock_wait_ms));
+        EXPECT_LT(waited, std::chrono::milliseconds(lock_wait_ms + 500)) << "the window's turns lengthened the wait";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
+        ::close(held);
+        EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
+    }
 }
 
 // The reports of a batch are synced once, before their lines: a sync that
