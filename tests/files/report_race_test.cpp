@@ -161,8 +161,6 @@ TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
     }
 }
 
-// Two first copies at once: the file the other made between this one's look
-// and its creation is appended to.
 // A lock that another program holds and never gives up is waited for 2 s of
 // the clock, with the window kept alive meanwhile (Host::busy), however long
 // the window takes at it (a picture drawn again and again while it is
@@ -247,6 +245,8 @@ TEST(ReportRace, AFileCreatedHasItsFolderSynced) {
     fault_hook = nullptr;
 }
 
+// Two first copies at once: the file the other made between this one's look
+// and its creation is appended to.
 TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
     const ScratchDir dir("created");
     fault_hook = [](AppendStep step) {
