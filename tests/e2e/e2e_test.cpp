@@ -506,6 +506,20 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
     EXPECT_EQ(session.last_key_codes(), "50");
     ASSERT_TRUE(typed);
     EXPECT_NE(typed->rows[2].find("masuvah:72 "), std::string::npos) << typed->rows[2];
+    // Keypad . with NumLock off is Del: its codes alone, no point typed.
+    session.key(XK_KP_Delete);
+    const auto deleted = read_text(session.settle());
+    EXPECT_EQ(session.last_key_codes(), "0 83");
+    ASSERT_TRUE(deleted);
+    EXPECT_NE(deleted->rows[2].find("masuvah:72 "), std::string::npos) << deleted->rows[2];
+    // And with NumLock on, Shift with keypad . is Del as well.
+    session.set_num_lock(true);
+    session.chord({XK_Shift_L}, XK_KP_Delete);
+    const auto shifted = read_text(session.settle());
+    EXPECT_EQ(session.last_key_codes(), "0 83");
+    ASSERT_TRUE(shifted);
+    EXPECT_NE(shifted->rows[2].find("masuvah:72 "), std::string::npos) << shifted->rows[2];
+    session.set_num_lock(false);
     EXPECT_EQ(session.wait_title("obrobka", std::chrono::seconds(10)), "obrobka") << "the title is given back";
     session.key(XK_BackSpace);
     session.key(XK_BackSpace);
@@ -612,6 +626,11 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         {"Alt+/", {XK_Alt_L}, XK_slash, "0 53"},
         {"Ctrl+Space", {XK_Control_L}, XK_space, "32"},
         {"Alt+Space", {XK_Alt_L}, XK_space, "32"},
+        {"Ctrl+keypad 5", {XK_Control_L}, XK_KP_Begin, "0 143"},
+        {"Ctrl+keypad /", {XK_Control_L}, XK_KP_Divide, "0 149"},
+        {"Ctrl+keypad *", {XK_Control_L}, XK_KP_Multiply, "0 150"},
+        {"Ctrl+keypad -", {XK_Control_L}, XK_KP_Subtract, "0 142"},
+        {"Ctrl+keypad +", {XK_Control_L}, XK_KP_Add, "0 144"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);

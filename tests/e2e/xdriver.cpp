@@ -535,6 +535,17 @@ void Session::chord(const std::vector<unsigned long>& held, unsigned long keysym
     no_codes_came();
 }
 
+void Session::set_num_lock(bool on) {
+    check_running();
+    const unsigned mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    if (mask == 0) throw DriverError("the keyboard has no NumLock modifier");
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success) throw DriverError("no keyboard state");
+    // The key itself, which the program's window sees (and gives no codes
+    // for): the lock alone would not tell it.
+    if (((state.locked_mods & mask) != 0) != on) send_chord({}, keycode_of(XK_Num_Lock));
+}
+
 void Session::chord_right_alt(unsigned long keysym) {
     check_running();
     // The right Alt key by its XKB name, whatever the layout puts on it.

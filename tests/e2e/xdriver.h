@@ -150,6 +150,9 @@ public:
     // appeared in the working directory for it. It must give no codes
     // either, and it shows no new picture.
     std::filesystem::path screenshot_by(const std::vector<unsigned long>& held, unsigned long keysym);
+    // NumLock on or off, as the keyboard's lock, without a key the program
+    // would see; it counts from the next key.
+    void set_num_lock(bool on);
     // A key pressed while the right Alt key is held: the key a layout with
     // a third level makes its AltGr, and others a second Alt.
     void chord_right_alt(unsigned long keysym);
