@@ -498,27 +498,25 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->rows, before->rows) << "the prompt stays empty";
 
+    // Each key's codes, and the count prompt's reply after it.
+    const auto expect_after = [this](const char* what, const char* codes, const char* reply) {
+        const auto typed = read_text(session.settle());
+        EXPECT_EQ(session.last_key_codes(), codes) << what;
+        ASSERT_TRUE(typed) << what;
+        EXPECT_NE(typed->rows[2].find(std::string("masuvah:") + reply + " "), std::string::npos)
+            << what << ": " << typed->rows[2];
+    };
     session.chord({XK_Shift_L}, XK_KP_Home);
-    session.settle();
-    EXPECT_EQ(session.last_key_codes(), "55");
+    expect_after("Shift+keypad 7", "55", "7");
     session.chord({XK_Shift_L}, XK_KP_Down);
-    const auto typed = read_text(session.settle());
-    EXPECT_EQ(session.last_key_codes(), "50");
-    ASSERT_TRUE(typed);
-    EXPECT_NE(typed->rows[2].find("masuvah:72 "), std::string::npos) << typed->rows[2];
-    // Keypad . with NumLock off is Del: its codes alone, no point typed.
+    expect_after("Shift+keypad 2", "50", "72");
+    // Keypad . as Del (NumLock off, or Shift with NumLock on): its codes
+    // alone, no point typed.
     session.key(XK_KP_Delete);
-    const auto deleted = read_text(session.settle());
-    EXPECT_EQ(session.last_key_codes(), "0 83");
-    ASSERT_TRUE(deleted);
-    EXPECT_NE(deleted->rows[2].find("masuvah:72 "), std::string::npos) << deleted->rows[2];
-    // And with NumLock on, Shift with keypad . is Del as well.
+    expect_after("keypad .", "0 83", "72");
     session.set_num_lock(true);
     session.chord({XK_Shift_L}, XK_KP_Delete);
-    const auto shifted = read_text(session.settle());
-    EXPECT_EQ(session.last_key_codes(), "0 83");
-    ASSERT_TRUE(shifted);
-    EXPECT_NE(shifted->rows[2].find("masuvah:72 "), std::string::npos) << shifted->rows[2];
+    expect_after("Shift+keypad . with NumLock on", "0 83", "72");
     session.set_num_lock(false);
     EXPECT_EQ(session.wait_title("obrobka", std::chrono::seconds(10)), "obrobka") << "the title is given back";
     session.key(XK_BackSpace);
