@@ -80,7 +80,7 @@ class PageHost final : public Host, KeyWait::Window {
 public:
     PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height), key_wait_(*this, paste_intervals) {
         // The same trace as the desktop's, on the browser's console.
-        if (obrobka_web_trace_wanted() != 0) key_wait_.trace().open("/dev/stdout");
+        if (obrobka_web_trace_wanted() != 0) key_wait_.trace().open_standard_output();
         key_wait_.start();
     }
 
