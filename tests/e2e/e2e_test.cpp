@@ -585,6 +585,44 @@ TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile
     ::close(held);
 }
 
+// Several case variants of the results file's name: the copy goes to the
+// one the viewer shows (Obrob.txt exactly, else the first in byte order),
+// and the others stay as they were.
+TEST_F(Window, TheCopyAndTheViewerReachTheSameOfSeveralCaseVariants) {
+    const struct {
+        std::vector<const char*> names;
+        const char* chosen;
+    } cases[] = {{{"obrob.txt", "Obrob.txt"}, "Obrob.txt"}, {{"obrob.txt", "OBROB.TXT"}, "OBROB.TXT"}};
+    start_at_menu(session);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        for (const char* name : {"Obrob.txt", "obrob.txt", "OBROB.TXT"}) fs::remove(session.work_dir() / name);
+        for (const char* name : c.names) write_bytes(session.work_dir() / name, std::string(name) + "\r\n");
+        session.type("p");
+        enter_data(session, data_sets()[0]);
+        copy_by_key(session);
+        leave_notice(session);
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        session.type("l");
+        session.wait_for("the copied file in the viewer", [&](const Shot& shot) {
+            const auto screen = read_text(shot);
+            return shows_viewer_page(shot) && screen && screen->shows(8, 2, c.chosen) &&
+                   screen->shows(8, 4, "x[1]=1.500000");
+        });
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        for (const char* name : c.names) {
+            const std::string bytes = read_bytes(session.work_dir() / name);
+            EXPECT_EQ(bytes.starts_with(std::string(name) + "\r\n\r\n"), name == std::string(c.chosen)) << name;
+            if (name != std::string(c.chosen)) {
+                EXPECT_EQ(bytes, std::string(name) + "\r\n") << name;
+            }
+        }
+    }
+    end_with_esc(session);
+}
+
 // With a results file present, keys held with Shift, Ctrl or Alt give the
 // PC's codes of their own, which the menu ignores: nothing is deleted and
 // nothing opens, also where the second code is the number of a menu letter
