@@ -350,9 +350,10 @@ void copy_and_check(Session& session, const SpreadsheetTable& table, int passes 
     EXPECT_EQ(report_command_bodies(table), std::vector<std::string>{body});
 }
 
-// Pastes that are no two-column table at the count prompt, and a table
-// pasted at an element prompt, type their text as they always did: line
-// ends as Enter, tabs as blanks, each number answering the next prompt.
+// A column pasted at the count prompt, and a table pasted at an element
+// prompt, type their text as they always did: line ends as Enter, tabs as
+// blanks, each number answering the next prompt. A line of two numbers at
+// the count prompt is a table: a pass of one pair.
 TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
     struct Step {
         bool pasted;  // else typed, then Enter
@@ -368,10 +369,7 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
          {{true, "3\n1.5\n-2\n4\n10\n20\n25.5\n"}},
          {1.5f, -2, 4},
          {10, 20, 25.5f}},
-        {"one line of two numbers at the count prompt: the count and the first x",
-         {{true, "2 7\n"}, {false, "8 9 10"}},
-         {7, 8},
-         {9, 10}},
+        {"one line of two numbers at the count prompt: a pass of one pair", {{true, "2 7\n"}}, {2}, {7}},
         {"a two-column table at the first x prompt: row by row",
          {{false, "2"}, {true, "7\t8\r\n9\t10\r\n"}},
          {7, 8},
@@ -386,7 +384,10 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
         session.wait_for("the count prompt", shows_count_prompt);
         for (const Step& step : pass.steps) {
             if (step.pasted) {
-                session.paste(step.text);
+                // At the count prompt, a text of two fields a line types its
+                // table's keys.
+                const bool table = &step == &pass.steps.front() && holds_several_fields(step.text);
+                session.paste(step.text, default_timeout, table ? std::optional(table_codes(step.text)) : std::nullopt);
             } else {
                 session.type(step.text);
                 session.enter();
@@ -497,6 +498,15 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
     const auto after = read_text(session.settle());
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->rows, before->rows) << "the prompt stays empty";
+    // A column with a NUL byte, every byte of it handed over by the
+    // clipboard's owner: refused whole, where SDL's own text ended at the
+    // NUL and typed the part before it.
+    const std::string nul_reason = "the text holds a NUL byte: it is binary data or UTF-16, not text";
+    EXPECT_EQ(session.refused_paste(std::string("3\n1\0\n2\n", 7), Session::PasteWay::ctrl_v),
+              "refused: " + nul_reason);
+    const auto after_nul = read_text(session.settle());
+    ASSERT_TRUE(after_nul);
+    EXPECT_EQ(after_nul->rows, before->rows) << "nothing of the text with a NUL is typed";
 
     // Each key's codes, and the count prompt's reply after it.
     const auto expect_after = [this](const char* what, const char* codes, const char* reply) {

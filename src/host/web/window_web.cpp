@@ -267,8 +267,10 @@ EMSCRIPTEN_KEEPALIVE void obrobka_web_type(const char* utf8) {
     if (obrobka::page != nullptr) obrobka::page->type(utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8) {
-    if (obrobka::page != nullptr) obrobka::page->paste(utf8);
+// The clipboard's text, bytes long: a NUL byte in it is the text's own.
+EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8, int bytes) {
+    if (obrobka::page != nullptr && bytes >= 0)
+        obrobka::page->paste(std::string_view(utf8, static_cast<std::size_t>(bytes)));
 }
 
 // A data file opened or dropped on the page, written at path: "" when its

@@ -564,7 +564,11 @@ var LibraryObrobkaPage = {
       var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
       event.preventDefault();
       if (!text || obrobkaPage.ended) return;
-      Module['_obrobka_web_paste'](obrobkaPage.hand([text])[0]);
+      // By its length, so that a NUL in the text is seen, not an end.
+      var bytes = new TextEncoder().encode(text);
+      var at = Module['_obrobka_web_room'](bytes.length + 1);
+      HEAPU8.set(bytes, at);
+      Module['_obrobka_web_paste'](at, bytes.length);
       obrobkaPage.resume();
     },
 
