@@ -236,6 +236,36 @@ TEST(ReportCommand, EveryFormAgainstTheIndependentWorkingOut) {
 
 // The options answer on their own, never by opening a window: without a
 // display a window's attempt would print the graphics failure and end with 1.
+// The hostile tables (tests/tables), each reported on its own: its line,
+// or the message that refuses it by line and column with nothing
+// appended, as reviewed in tables_report.txt.
+TEST(ReportCommand, TheHostileTablesGiveTheirReviewedOutcomes) {
+    namespace fs = std::filesystem;
+    const fs::path tables = fs::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tables)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 60u);
+    const ScratchDir dir("cli");
+    std::string outcomes;
+    for (const std::string& name : names) {
+        fs::copy_file(tables / name, name);
+        const Outcome run = run_program({"--report", name});
+        if (run.status == 0) {
+            outcomes += run.out;
+            EXPECT_FALSE(without_dates(read_whole_file("Obrob.txt")).empty()) << name;
+        } else {
+            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_EQ(run.out, "") << name;
+            outcomes += run.err;
+            EXPECT_FALSE(fs::exists("Obrob.txt")) << name << ": a refused table appends nothing";
+        }
+        fs::remove("Obrob.txt");
+        fs::remove(name);
+    }
+    EXPECT_EQ(outcomes, read_whole_file(fs::path(OBROBKA_SOURCE_DIR) / "tests/cli/tables_report.txt"));
+}
+
 TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
     const ScratchDir dir("cli");
     const Outcome help = run_program({"--help"});

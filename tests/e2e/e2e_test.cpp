@@ -478,6 +478,101 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     end_with_esc(session);
 }
 
+// What obrobka --report makes of a data file, run on its own: the report's
+// body when it takes the file, else the reason it gives.
+struct ReportVerdict {
+    bool taken = false;
+    std::string body;    // the report without its date line
+    std::string reason;  // "line 1, column 6: a third column: ..."
+};
+
+ReportVerdict report_verdict(const fs::path& file) {
+    const TempDir dir("obrobka-report");
+    const std::string name = file.filename().string();
+    fs::copy_file(file, dir.path() / name);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + default_launch().program.string() +
+                                "' --report '" + name + "' >/dev/null 2>report.err";
+    const int status = std::system(command.c_str());
+    ReportVerdict verdict;
+    if (status == 0) {
+        const auto bodies = report_bodies(read_bytes(dir.path() / "Obrob.txt"));
+        if (!bodies || bodies->size() != 1) throw DriverError("obrobka --report left no single report for " + name);
+        verdict.taken = true;
+        verdict.body = bodies->front();
+        return verdict;
+    }
+    std::string err = read_bytes(dir.path() / "report.err");
+    const std::string lead = "obrobka: " + name + ": ";
+    if (!err.starts_with(lead) || err.back() != '\n' || fs::exists(dir.path() / "Obrob.txt")) {
+        throw DriverError("obrobka --report " + name + ": " + err);
+    }
+    verdict.reason = err.substr(lead.size(), err.find('\n') - lead.size());
+    return verdict;
+}
+
+// The hostile tables (tests/tables), each pasted and then dropped at the
+// count prompt of the real window, agree with obrobka --report of the same
+// file: the same pass, copied byte for byte as --report appends it, or the
+// same refusal by line and column, with nothing typed. No pasted table of
+// three columns types anything.
+TEST_F(Window, TheHostileTablesArePastedAndDroppedAsObrobkaReportReadsThem) {
+    const fs::path source = fs::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    std::vector<fs::path> tables;
+    for (const auto& entry : fs::directory_iterator(source)) tables.push_back(entry.path());
+    std::sort(tables.begin(), tables.end());
+    fs::create_directory(session.work_dir() / "tables");
+    start_at_menu(session);
+    session.type("p");
+    const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
+    const auto empty_prompt = read_text(prompt);
+    ASSERT_TRUE(empty_prompt);
+    std::vector<std::string> expected;
+    int refused = 0;
+    for (const fs::path& table : tables) {
+        const std::string name = table.filename().string();
+        const fs::path file = session.work_dir() / "tables" / name;
+        fs::copy_file(table, file);
+        const std::string bytes = read_bytes(file);
+        const ReportVerdict verdict = report_verdict(table);
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(name + (drop ? ", dropped" : ", pasted"));
+            if (!verdict.taken) {
+                if (drop) {
+                    session.drop_file(file);
+                    EXPECT_EQ(session.trace_drops().back(), "drop refused " + file.string() + ": " + verdict.reason);
+                } else {
+                    EXPECT_EQ(session.refused_paste(bytes, Session::PasteWay::ctrl_v), "refused: " + verdict.reason);
+                }
+                const auto after = read_text(session.settle());
+                ASSERT_TRUE(after);
+                EXPECT_EQ(after->rows, empty_prompt->rows) << "nothing typed";
+                ++refused;
+                continue;
+            }
+            if (drop) {
+                session.drop_file(file, table_codes(bytes));
+            } else {
+                session.paste(bytes, default_timeout, table_codes(bytes));
+            }
+            session.wait_for("the results screen", shows_results);
+            copy_by_key(session);
+            leave_notice(session);
+            session.enter();  // "Next processing of array"
+            session.wait_for("the count prompt", shows_count_prompt);
+            expected.push_back(verdict.body);
+        }
+    }
+    session.type("0\n");
+    session.wait_for("the main menu", shows_menu);
+    const auto bodies = report_bodies(read_bytes(session.work_dir() / "Obrob.txt"));
+    ASSERT_TRUE(bodies.has_value());
+    EXPECT_EQ(*bodies, expected);
+    std::cout << tables.size() << " tables: " << expected.size() / 2 << " taken, " << refused / 2
+              << " refused, pasted and dropped alike" << std::endl;
+    EXPECT_GE(tables.size(), 60u);
+    end_with_esc(session);
+}
+
 // A table is typed whole or not at all: a spreadsheet copy with one cell
 // that is no number, pasted at the count prompt, types nothing; the window
 // beeps and says why in its title and on standard error. Shift with a

@@ -14,6 +14,7 @@
 #include "host/paste.h"
 #include "processing/pass_fixture.h"
 #include "screen/keyboard.h"
+#include "support/float_bits.h"
 #include "support/scratch_dir.h"
 
 namespace obrobka::testing {
@@ -220,6 +221,59 @@ TEST_F(TableEntryTest, AColumnTypesAndAnyOtherTableIsThePassOrRefusedWhole) {
         EXPECT_EQ(e.reasons, c.reasons);
         EXPECT_EQ(e.beeps, 0) << "nothing of a refused paste was typed";
     }
+}
+
+// Each hostile table (tests/tables) pasted and dropped at the count prompt
+// gives what the table reader gives: the same pass, bit for bit, or the
+// same refusal by line and column with nothing typed.
+TEST_F(TableEntryTest, TheHostileTablesArePastedAndDroppedAsTheReaderReadsThem) {
+    const std::filesystem::path tables = std::filesystem::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    int taken = 0;
+    int refused = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tables)) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = read_whole_file(entry.path());
+        Table table;
+        TableFault fault;
+        const bool read = read_table(bytes, table, fault);
+        (read ? taken : refused) += 1;
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(name + (drop ? ", dropped" : ", pasted"));
+            ASSERT_TRUE(holds_several_fields(bytes)) << "a paste of it is a table";
+            ScriptHost host;
+            PasteFeed feed;
+            std::string reason;
+            bool typed = false;
+            std::vector<float> xs, ys;
+            host.call([&] {
+                typed = drop ? feed.drop(entry.path().string(), reason) : feed.paste(bytes, reason);
+                if (!typed) {
+                    EXPECT_EQ(keys_pending(), 0u);
+                }
+                while (feed.active()) feed.feed();
+            });
+            if (!read) host.line("0");
+            host.call([&] {
+                xs.assign(x, x + q);
+                ys.assign(y, y + q);
+            });
+            host.key(key_escape);
+            run_pass(host);
+            reset_program();
+            EXPECT_EQ(typed, read) << reason;
+            if (!read) {
+                EXPECT_EQ(reason, fault_text(fault));
+                continue;
+            }
+            ASSERT_EQ(xs.size(), table.x.size());
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                EXPECT_EQ(testing::float_bits(xs[i]), testing::float_bits(table.x[i])) << "x " << i;
+                EXPECT_EQ(testing::float_bits(ys[i]), testing::float_bits(table.y[i])) << "y " << i;
+            }
+        }
+    }
+    EXPECT_GE(taken, 30);
+    EXPECT_GE(refused, 30);
 }
 
 // A spreadsheet copy with one cell that is no number, pasted or dropped at
