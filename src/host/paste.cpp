@@ -81,8 +81,8 @@ bool PasteFeed::paste(std::string_view utf8, std::string& reason) {
         if (table_input() != nullptr) answer = table_input()->pasted(utf8, !pending_.empty(), keys, reason);
         if (answer == TableAnswer::refused) return false;
         if (answer == TableAnswer::not_a_table) {
-            // Typed text holds no NUL: cut there, the rest would be typed
-            // without what the NUL stood for.
+            // A text with a NUL byte is no typed text (binary data,
+            // UTF-16): refused whole, never typed in part.
             if (utf8.find('\0') != std::string_view::npos) {
                 reason = "the text holds a NUL byte: it is binary data or UTF-16, not text";
                 return false;
