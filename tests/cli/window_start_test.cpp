@@ -68,7 +68,9 @@ Outcome run_as(const std::string& name, bool without_proc) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         char path[] = "PATH=/usr/bin:/bin";
-        char* environment[] = {path, nullptr};
+        // The leak check of a sanitizer build needs /proc.
+        char sanitizer[] = "ASAN_OPTIONS=detect_leaks=0";
+        char* environment[] = {path, sanitizer, nullptr};
         char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
         ::alarm(30);
         ::execve(name.c_str(), argv, environment);
@@ -79,7 +81,15 @@ Outcome run_as(const std::string& name, bool without_proc) {
     Outcome outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     outcome.out = read_whole_file("program.out");
-    outcome.err = read_whole_file("program.err");
+    // Without /proc a sanitizer build's own warnings ("==123==WARNING:
+    // reading executable name failed") come too; they are not the
+    // program's.
+    for (std::string line; const char c : read_whole_file("program.err")) {
+        line += c;
+        if (c != '\n') continue;
+        if (!line.starts_with("==")) outcome.err += line;
+        line.clear();
+    }
     return outcome;
 }
 

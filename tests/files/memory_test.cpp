@@ -227,6 +227,7 @@ TEST_F(MemoryTest, ALineOfSixteenMibOfSeparatorsTakesAFewTimesItsLength) {
         });
         host.line("0");
         run_pass(host);
+        reset_program();
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         {
