@@ -104,10 +104,10 @@ bool still_named(int fd, const std::string& name) {
            same_file(open_info, named_info);
 }
 
-std::int64_t monotonic_ms() {
+std::int64_t monotonic_ns() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // Takes the exclusive lock that every append holds from before it reads the
@@ -117,7 +117,7 @@ std::int64_t monotonic_ms() {
 // the tries (a picture drawn again while it is resized) never lengthens it.
 bool lock_results(int fd, std::string& reason) {
     constexpr long pause_ns = 2'000'000;
-    const std::int64_t deadline = monotonic_ms() + lock_wait_ms;
+    const std::int64_t deadline = monotonic_ns() + std::int64_t{lock_wait_ms} * 1'000'000;
     bool told = false;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
@@ -131,13 +131,12 @@ bool lock_results(int fd, std::string& reason) {
             reason = "the program is ending";
             return false;
         }
-        if (monotonic_ms() >= deadline) {
+        if (monotonic_ns() >= deadline) {
             reason = "another program has held its lock for " + std::to_string(lock_wait_ms / 1000) + " s";
             return false;
         }
         host().busy();
-        const std::int64_t left_ms = deadline - monotonic_ms();
-        const timespec pause{0, std::clamp<long>(static_cast<long>(left_ms) * 1'000'000, 0, pause_ns)};
+        const timespec pause{0, static_cast<long>(std::clamp<std::int64_t>(deadline - monotonic_ns(), 0, pause_ns))};
         ::nanosleep(&pause, nullptr);
     }
 }
