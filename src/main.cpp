@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/end_signals.h"
+#include "base/own_path.h"
 #include "host/png/screenshot.h"
 #include "shell/batch_report.h"
 
@@ -111,10 +112,10 @@ int data_files(const char* option, int argc, char** argv, int first) {
         std::fprintf(stderr, "obrobka: %s needs at least one data file (obrobka --help)\n", option);
         return 2;
     }
-    if (plot) return obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as);
-    // A signal ends the reports only once the lines of those that landed are
-    // out, with the status a shell gives it.
+    // A signal ends the reports or the pictures only once the lines of those
+    // that landed are out, with the status a shell gives it.
     obrobka::defer_endings();
+    if (plot) return obrobka::plot_files(names, stdout, stderr, obrobka::save_canvas_as);
     return obrobka::report_files(names, stdout, stderr);
 }
 
@@ -146,24 +147,25 @@ int close_standard_output() {
 
 // Starts the window's program in this process's place, with the same
 // arguments: from this program's folder (the build tree), else from where
-// it is installed. Returns only when it cannot be started.
+// it is installed. Returns only when it cannot be started, having said
+// which paths were tried and why each failed.
 int start_window(char** argv) {
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder = ".";
-    if (length > 0) {
-        folder.assign(self, static_cast<std::size_t>(length));
-        folder.erase(folder.rfind('/'));
+    const std::string self = obrobka::own_path();
+    if (self.empty()) {
+        std::fprintf(stderr,
+                     "obrobka: the window's program cannot be found: this program's own path is unknown (no "
+                     "/proc/self/exe, and it was started by a relative name); start it by its full path\n");
+        return 1;
     }
+    const std::string folder = self.substr(0, self.rfind('/'));
     const std::string candidates[] = {folder + "/obrobka-window",
                                       folder + "/" OBROBKA_WINDOW_FROM_BIN "/obrobka-window"};
-    int error = ENOENT;
+    std::string tried;
     for (const std::string& program : candidates) {
         ::execv(program.c_str(), argv);
-        if (errno != ENOENT) error = errno;
+        tried += (tried.empty() ? "" : "; ") + program + ": " + std::strerror(errno);
     }
-    std::fprintf(stderr, "obrobka: the window's program cannot be started (%s): %s\n", candidates[1].c_str(),
-                 std::strerror(error));
+    std::fprintf(stderr, "obrobka: the window's program cannot be started: %s\n", tried.c_str());
     return 1;
 }
 

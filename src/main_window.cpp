@@ -3,15 +3,13 @@
 // for a run with a window, so that a run without one (--report, --plot,
 // --help) never loads SDL and the window system's libraries.
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/end_signals.h"
+#include "base/own_path.h"
 #include "host/sdl/window_sdl.h"
 #include "screen/host.h"
 #include "shell/shell.h"
@@ -23,10 +21,8 @@ namespace {
 // installed (the package's /usr, make install's PREFIX); empty when there
 // is none, as for the program in the build folder.
 std::string installed_shipped_folder() {
-    std::string program(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return {};
-    program.resize(static_cast<std::size_t>(length));
+    const std::string program = obrobka::own_path();
+    if (program.empty()) return {};
     const std::string folder = program.substr(0, program.rfind('/') + 1) + OBROBKA_SHIPPED_FROM_WINDOW;
     char* real = ::realpath(folder.c_str(), nullptr);
     if (real == nullptr) return {};

@@ -71,6 +71,13 @@ add_test(NAME web.app
 # active); run alone it was every time.
 set_tests_properties(web.app PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
+# The hostile tables of tests/tables pasted and dropped at the page's count
+# prompt in chromium, beside the desktop's --report of each.
+add_test(NAME web.tables
+         COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/tables_test.py ${OBROBKA_WEB_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka)
+set_tests_properties(web.tables PROPERTIES TIMEOUT 300)
+
 # The page on phones, tablets and scaled screens: chromium with touch
 # emulation and device metrics, real touches, clicks and keys.
 add_test(NAME web.touch

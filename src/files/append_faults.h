@@ -14,11 +14,12 @@ enum class AppendStep {
     length_read,    // the lock is held and the old length read
     write,          // the report is about to be written
     sync,           // a batch's reports are about to be synced
+    folder_sync,    // the folder is about to be synced: a results file created or removed
 };
 
 // For AppendStep::write: how many bytes go in before the write fails with
-// ENOSPC; negative for all of them. For AppendStep::sync: 0 or more makes
-// the sync fail with EIO. Ignored at the other steps.
+// ENOSPC; negative for all of them. For AppendStep::sync and folder_sync: 0
+// or more makes the sync fail with EIO. Ignored at the other steps.
 [[gnu::weak]] int append_fault(AppendStep step);
 
 }  // namespace obrobka

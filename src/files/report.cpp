@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +22,29 @@ namespace obrobka {
 
 namespace {
 
+// The appends' state: whether one created the results file since the last
+// sync of a batch, whose folder is then synced with it.
+struct ReportState {
+    bool folder_unsynced = false;
+};
+ReportState state;
+
+std::string system_reason(int error) { return std::strerror(error); }
+
+// Why a name cannot be appended to, by what stands there, where errno
+// alone would mislead (ENXIO for a pipe, ELOOP for a link); else errno's.
+std::string reason_for(const std::string& name, int error) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return "a directory";
+        if (S_ISLNK(info.st_mode)) return "a symbolic link, which is never followed";
+        if (S_ISFIFO(info.st_mode)) return "a named pipe, not a file";
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
+        if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
+    }
+    return system_reason(error);
+}
+
 // Writes all the bytes; written counts those that went in, a failure or not.
 bool write_all(int fd, const std::string& bytes, std::size_t& written) {
     written = 0;
@@ -33,7 +59,10 @@ bool write_all(int fd, const std::string& bytes, std::size_t& written) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (done == 0) return false;
+        if (done == 0) {
+            errno = EIO;
+            return false;
+        }
         written += static_cast<std::size_t>(done);
     }
     if (allowed < bytes.size()) {
@@ -75,24 +104,39 @@ bool still_named(int fd, const std::string& name) {
            same_file(open_info, named_info);
 }
 
+std::int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Takes the exclusive lock that every append holds from before it reads the
 // old length until its data is synced or rolled back. While another append
-// holds it, the wait is given up for an ending signal: nothing is written yet.
-bool lock_results(int fd) {
+// holds it, the wait is given up for an ending signal: nothing is written
+// yet. The wait is measured by the clock, so that the window's work between
+// the tries (a picture drawn again while it is resized) never lengthens it.
+bool lock_results(int fd, std::string& reason) {
     constexpr long pause_ns = 2'000'000;
+    const std::int64_t deadline = monotonic_ns() + std::int64_t{lock_wait_ms} * 1'000'000;
     bool told = false;
-    for (long waited_ns = 0;; waited_ns += pause_ns) {
+    for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            reason = system_reason(errno);
+            return false;
+        }
         if (!told && append_fault != nullptr) append_fault(AppendStep::lock_busy);
         told = true;
-        if (FileWriting::ending_waits()) return false;
-        if (waited_ns >= long{lock_wait_ms} * 1'000'000) {
-            errno = EWOULDBLOCK;
+        if (FileWriting::ending_waits()) {
+            reason = "the program is ending";
+            return false;
+        }
+        if (monotonic_ns() >= deadline) {
+            reason = "another program has held its lock for " + std::to_string(lock_wait_ms / 1000) + " s";
             return false;
         }
         host().busy();
-        const timespec pause{0, pause_ns};
+        const timespec pause{0, static_cast<long>(std::clamp<std::int64_t>(deadline - monotonic_ns(), 0, pause_ns))};
         ::nanosleep(&pause, nullptr);
     }
 }
@@ -119,57 +163,98 @@ struct LockedFile {
     bool created = false;
 };
 
-LockedFile open_locked(const std::string& name) {
+LockedFile open_locked(const std::string& name, std::string& reason) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         LockedFile file;
         file.fd = open_results(name, file.created);
-        if (file.fd < 0) return {};
-        if (!lock_results(file.fd)) {
-            const int why = errno;
+        if (file.fd < 0) {
+            reason = reason_for(name, errno);
+            return {};
+        }
+        if (!lock_results(file.fd, reason)) {
             ::close(file.fd);
-            errno = why;
             return {};
         }
         if (still_named(file.fd, name)) return file;
         ::close(file.fd);
     }
+    reason = "it was removed and created again while this copy waited";
     return {};
 }
 
+// Makes the current directory's entries durable: a new or removed name
+// lasts only once the directory is synced. A file system that cannot sync a
+// directory (EINVAL) has nothing more to do.
+bool sync_directory() {
+    if (append_fault != nullptr && append_fault(AppendStep::folder_sync) >= 0) {
+        errno = EIO;
+        return false;
+    }
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return synced;
+}
+
+AppendOutcome failed(std::string reason) { return AppendOutcome{false, std::move(reason)}; }
+
 }  // namespace
 
-bool append_to_results_file(const std::string& bytes, Sync sync) {
+std::string not_appended(const AppendOutcome& outcome) {
+    const std::string file = resolve_name(results_file_name);
+    return "the report could not be appended to " + file + " (" + outcome.reason + "), which is left as it was";
+}
+
+AppendOutcome append_to_results_file(const std::string& bytes, Sync sync) {
     // From the open to the close the endings wait: the file is left whole
     // or as it was.
     const FileWriting guard;
     const std::string name = resolve_name(results_file_name);
-    const LockedFile file = open_locked(name);
-    if (file.fd < 0) return false;
+    std::string reason;
+    const LockedFile file = open_locked(name, reason);
+    if (file.fd < 0) return failed(reason);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int why = errno;
         ::close(file.fd);
-        return false;
+        return failed(S_ISREG(info.st_mode) ? system_reason(why) : reason_for(name, why));
     }
     const off_t length = info.st_size;
     if (append_fault != nullptr) append_fault(AppendStep::length_read);
     std::size_t written = 0;
-    if (!write_all(file.fd, bytes, written) || (sync == Sync::now && ::fsync(file.fd) != 0)) {
+    bool landed = write_all(file.fd, bytes, written);
+    if (!landed) {
+        reason = system_reason(errno);
+    } else if (sync == Sync::now && ::fsync(file.fd) != 0) {
+        reason = "it could not be synced to the disk: " + system_reason(errno);
+        landed = false;
+    } else if (file.created && sync == Sync::now && !sync_directory()) {
+        reason = "its folder could not be synced to the disk: " + system_reason(errno);
+        landed = false;
+    }
+    if (!landed) {
         roll_back(file.fd, name, length, written, file.created);
         ::close(file.fd);
-        return false;
+        return failed(reason);
     }
+    if (file.created && sync == Sync::later) state.folder_unsynced = true;
     // The close gives up the lock. One that fails (a network file system's
     // late error) fails the copy: the same file, reopened and locked again,
     // is rolled back under the same rule.
-    if (::close(file.fd) == 0) return true;
+    if (::close(file.fd) == 0) return AppendOutcome{true, {}};
+    reason = system_reason(errno);
     const int fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return failed(reason);
     struct stat again {};
-    if (lock_results(fd) && ::fstat(fd, &again) == 0 && same_file(again, info)) {
+    std::string ignored;
+    if (lock_results(fd, ignored) && ::fstat(fd, &again) == 0 && same_file(again, info)) {
         roll_back(fd, name, length, bytes.size(), file.created);
     }
     ::close(fd);
-    return false;
+    return failed(reason);
 }
 
 bool sync_results_file() {
@@ -181,26 +266,16 @@ bool sync_results_file() {
         errno = EIO;
         synced = false;
     }
-    const int why = errno;
+    int why = errno;
     ::close(fd);
+    if (synced && state.folder_unsynced) {
+        synced = sync_directory();
+        why = errno;
+        if (synced) state.folder_unsynced = false;
+    }
     errno = why;
     return synced;
 }
-
-namespace {
-
-// Makes the current directory's entries durable: a removal lasts only once
-// the directory is synced. A file system that cannot sync a directory
-// (EINVAL) has nothing more to do.
-bool sync_directory() {
-    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    ::close(fd);
-    return synced;
-}
-
-}  // namespace
 
 bool delete_results_file() {
     const std::string name = resolve_name(results_file_name);

@@ -13,6 +13,7 @@
 #include "base/cp866.h"
 #include "base/end_signals.h"
 #include "base/numbers.h"
+#include "files/code_pages.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
 
@@ -21,24 +22,47 @@ namespace obrobka {
 namespace {
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+constexpr char end_of_file = '\x1A';
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// The character column of a byte of the line: UTF-8 continuation bytes do
-// not count.
+// The character column of a byte of the line: a UTF-8 character counts
+// once, and so does each byte that is not UTF-8 (a byte of code page 1251
+// or 866 is one character).
 int column_of(std::string_view line, std::size_t offset) {
     int column = 1;
-    for (std::size_t i = 0; i < offset && i < line.size(); ++i) {
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+    std::size_t at = 0;
+    while (at < offset && at < line.size()) {
+        at += decode_utf8(line.substr(at)).length;
+        ++column;
     }
     return column;
 }
 
-// Where the first line of the text ends: at its first CR or LF.
-std::size_t line_end(std::string_view text) {
-    const auto end = std::find_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
-    return static_cast<std::size_t>(end - text.begin());
-}
+// The lines of a text, each without its line end (LF, CR LF or CR alone),
+// counted from 1.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+
+    bool next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        const auto end = std::find_if(rest_.begin(), rest_.end(), [](char c) { return c == '\n' || c == '\r'; });
+        const auto length = static_cast<std::size_t>(end - rest_.begin());
+        line = rest_.substr(0, length);
+        std::size_t next = length;
+        if (next < rest_.size()) next += rest_.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        rest_.remove_prefix(next);
+        ++number_;
+        return true;
+    }
+
+    int number() const { return number_; }
+
+private:
+    std::string_view rest_;
+    int number_ = 0;
+};
 
 char separator_of(std::string_view line) {
     for (const char separator : {';', '\t', ','}) {
@@ -54,30 +78,55 @@ struct Field {
     std::string_view text;
 };
 
-void split(std::string_view line, char separator, std::vector<Field>& fields) {
-    fields.clear();
-    if (separator == ' ') {
-        std::size_t i = 0;
-        for (;;) {
-            while (i < line.size() && is_blank(line[i])) ++i;
-            if (i == line.size()) return;
-            const std::size_t begin = i;
-            while (i < line.size() && !is_blank(line[i])) ++i;
-            fields.push_back({begin, line.substr(begin, i - begin)});
+// The fields of a line one after another, none of them kept: a line of
+// millions of separators costs no more memory than a line of two.
+class Fields {
+public:
+    explicit Fields(std::string_view line) : line_(line), separator_(separator_of(line)) {}
+
+    char separator() const { return separator_; }
+
+    bool next(Field& field) {
+        if (done_) return false;
+        if (separator_ == ' ') {
+            while (start_ < line_.size() && is_blank(line_[start_])) ++start_;
+            if (start_ == line_.size()) {
+                done_ = true;
+                return false;
+            }
+            const std::size_t begin = start_;
+            while (start_ < line_.size() && !is_blank(line_[start_])) ++start_;
+            field = {begin, line_.substr(begin, start_ - begin)};
+            return true;
         }
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(line.find(separator, start), line.size());
-        std::size_t begin = start;
+        const std::size_t end = std::min(line_.find(separator_, start_), line_.size());
+        std::size_t begin = start_;
         std::size_t finish = end;
-        while (begin < finish && is_blank(line[begin])) ++begin;
-        while (finish > begin && is_blank(line[finish - 1])) --finish;
-        fields.push_back({begin, line.substr(begin, finish - begin)});
-        if (end == line.size()) return;
-        start = end + 1;
+        while (begin < finish && is_blank(line_[begin])) ++begin;
+        while (finish > begin && is_blank(line_[finish - 1])) --finish;
+        field = {begin, line_.substr(begin, finish - begin)};
+        done_ = end == line_.size();
+        start_ = end + 1;
+        return true;
     }
-}
+
+    // Whether every field is empty: a blank line, or separators alone (a
+    // spreadsheet's empty row).
+    static bool empty(std::string_view line) {
+        Fields fields(line);
+        Field field;
+        while (fields.next(field)) {
+            if (!field.text.empty()) return false;
+        }
+        return true;
+    }
+
+private:
+    std::string_view line_;
+    char separator_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
 
 enum class Reading { number, word, beyond_range };
 
@@ -96,25 +145,45 @@ Reading read_number(std::string_view text, bool decimal_comma, std::string& buff
     return Reading::number;
 }
 
-// Whether a text holds a letter, of any alphabet: a header is words, and a
-// line of digits and separators alone (a thousands separator, "1 250,5")
-// is a number that cannot be read, never a header.
-bool holds_letter(std::string_view text) {
-    while (!text.empty()) {
-        const Utf8Step step = decode_utf8(text);
-        text.remove_prefix(step.length);
-        const char32_t c = step.code_point;
-        if (c == malformed_utf8) continue;
-        if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
-        // Beyond ASCII: the Latin letters from U+00C0 on (but the signs of
-        // multiplication and division), and every other alphabet, short of
-        // the blocks of spaces, punctuation and symbols.
-        const bool symbol = c < 0xC0 || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) ||
-                            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
-                            (c >= 0xFF00 && c <= 0xFF20);
-        if (!symbol) return true;
+bool equal_ignoring_case(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The forms the C library reads as a number and data entry refuses: an
+// infinity, a NaN (with its optional characters in brackets) and a
+// hexadecimal real, with an optional sign.
+bool refused_form_of_number(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (equal_ignoring_case(text, "inf") || equal_ignoring_case(text, "infinity") || equal_ignoring_case(text, "nan")) {
+        return true;
     }
-    return false;
+    if (text.size() >= 5 && equal_ignoring_case(text.substr(0, 4), "nan(") && text.back() == ')') {
+        const std::string_view inside = text.substr(4, text.size() - 5);
+        return std::all_of(inside.begin(), inside.end(), [](char c) {
+            return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    }
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    std::size_t i = 2;
+    std::size_t digits = 0;
+    while (i < text.size() && is_hex_digit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && is_hex_digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'p' || text[i] == 'P')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == exponent) return false;
+    }
+    return i == text.size();
 }
 
 // Characters a quote shows by their number, as they cannot be seen: the
@@ -156,6 +225,8 @@ std::string quoted(std::string_view text) {
     return out + "\"";
 }
 
+constexpr const char* nul_reason = "a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text";
+
 class Reader {
 public:
     Reader(Table& table, TableFault& fault) : table_(table), fault_(fault) {}
@@ -165,17 +236,15 @@ public:
             line_number_ = 1;
             return refuse(0, "the text is UTF-16: save the table as UTF-8 or plain text");
         }
-        if (text.starts_with(utf8_mark)) text.remove_prefix(utf8_mark.size());
-        // A DOS end-of-file byte at the very end ends the text.
-        if (text.ends_with('\x1A')) text.remove_suffix(1);
-        while (!text.empty()) {
-            const std::size_t end = line_end(text);
-            line_ = text.substr(0, end);
-            ++line_number_;
+        text = table_text(text);
+        if (nul_fault(text, fault_)) {
+            table_ = Table{};
+            return false;
+        }
+        Lines lines(text);
+        while (lines.next(line_)) {
+            line_number_ = lines.number();
             if (!read_line()) return false;
-            std::size_t next = end;
-            if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-            text.remove_prefix(next);
         }
         if (table_.x.empty()) {
             line_number_ = std::max(line_number_, 1);
@@ -186,33 +255,58 @@ public:
     }
 
 private:
-    bool read_line() {
-        const char separator = separator_of(line_);
-        const bool decimal_comma = separator == ';' || separator == '\t';
-        split(line_, separator, fields_);
-        if (std::all_of(fields_.begin(), fields_.end(), [](const Field& field) { return field.text.empty(); })) {
-            return true;
+    // A first line in which nothing is a number (nor a form of one that
+    // data entry refuses, such as nan) and some field holds a letter, read
+    // in the code page its bytes belong to, is a header: true. False, with
+    // the fault, for such a line in no code page the reader knows.
+    bool header(bool& skipped) {
+        skipped = false;
+        Fields fields(line_);
+        const bool decimal_comma = fields.separator() == ';' || fields.separator() == '\t';
+        float ignored = 0;
+        Field field;
+        while (fields.next(field)) {
+            if (read_number(field.text, decimal_comma, buffer_, ignored) != Reading::word) return true;
+            if (refused_form_of_number(field.text)) return true;
         }
+        const CodePage page = code_page_of(line_);
+        if (page == CodePage::none) {
+            // The first word that is not UTF-8, its bytes by their numbers.
+            Fields words(line_);
+            while (words.next(field) && first_malformed(field.text) == field.text.size()) {
+            }
+            return refuse(field.begin, quoted(field.text) +
+                                           " is neither UTF-8, Windows-1251 nor code page 866 text: save the "
+                                           "table as UTF-8");
+        }
+        skipped = holds_letter(line_, page);
+        return true;
+    }
+
+    bool read_line() {
+        if (Fields::empty(line_)) return true;
         if (first_line_) {
             first_line_ = false;
-            float ignored = 0;
-            const bool words_only = std::all_of(fields_.begin(), fields_.end(), [&](const Field& field) {
-                return read_number(field.text, decimal_comma, buffer_, ignored) == Reading::word;
-            });
-            if (words_only && std::any_of(fields_.begin(), fields_.end(),
-                                          [](const Field& field) { return holds_letter(field.text); })) {
+            bool skipped = false;
+            if (!header(skipped)) return false;
+            if (skipped) {
                 table_.header = true;
                 return true;
             }
         }
+        Fields fields(line_);
+        const bool decimal_comma = fields.separator() == ';' || fields.separator() == '\t';
         float pair[2] = {0, 0};
         std::string_view texts[2];
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            const Field& field = fields_[i];
-            if (i == 2) return refuse(field.begin, "a third column: a line holds one pair, x and y");
+        Field field;
+        std::size_t count = 0;
+        Field first;
+        for (; fields.next(field); ++count) {
+            if (count == 0) first = field;
+            if (count == 2) return refuse(field.begin, "a third column: a line holds one pair, x and y");
             if (field.text.empty()) return refuse(field.begin, "a number is missing: a line holds one pair, x and y");
-            texts[i] = field.text;
-            switch (read_number(field.text, decimal_comma, buffer_, pair[i])) {
+            texts[count] = field.text;
+            switch (read_number(field.text, decimal_comma, buffer_, pair[count])) {
                 case Reading::number:
                     break;
                 case Reading::word:
@@ -221,9 +315,8 @@ private:
                     return refuse(field.begin, quoted(field.text) + " is beyond the single-precision range");
             }
         }
-        if (fields_.size() < 2) {
-            return refuse(fields_.front().begin,
-                          quoted(fields_.front().text) + " stands alone: a line holds one pair, x and y");
+        if (count < 2) {
+            return refuse(first.begin, quoted(first.text) + " stands alone: a line holds one pair, x and y");
         }
         if (table_.x.size() == largest_table) {
             return refuse(0, "more than " + std::to_string(largest_table) + " pairs: a pass takes at most " +
@@ -247,30 +340,47 @@ private:
     std::string_view line_;
     int line_number_ = 0;
     bool first_line_ = true;
-    std::vector<Field> fields_;
     std::string buffer_;
 };
 
 }  // namespace
 
-bool looks_like_table(std::string_view text) {
-    std::size_t lines = 0;
-    std::size_t pairs = 0;
-    std::vector<Field> fields;
-    while (!text.empty()) {
-        const std::size_t end = line_end(text);
-        const std::string_view line = text.substr(0, end);
-        split(line, separator_of(line), fields);
-        if (!std::all_of(fields.begin(), fields.end(), [](const Field& field) { return field.text.empty(); })) {
-            // A first line of one number is a count: the text is the keys
-            // that type a pass, the count, then the elements.
-            if (lines == 0 && fields.size() == 1 && !holds_letter(fields.front().text)) return false;
-            ++lines;
-            if (fields.size() == 2) ++pairs;
-        }
-        text.remove_prefix(end < text.size() ? end + 1 : end);
+std::string_view table_text(std::string_view text) {
+    if (text.starts_with(utf8_mark)) text.remove_prefix(utf8_mark.size());
+    // DOS ends a text at its first end-of-file byte, whatever follows.
+    return text.substr(0, text.find(end_of_file));
+}
+
+bool nul_fault(std::string_view text, TableFault& fault) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return false;
+    Lines lines(text);
+    std::string_view line;
+    std::size_t line_start = 0;
+    while (lines.next(line)) {
+        line_start = static_cast<std::size_t>(line.data() - text.data());
+        if (nul < line_start + line.size()) break;
     }
-    return pairs >= 2 && 2 * pairs > lines;
+    fault = TableFault{lines.number(), column_of(line, nul - line_start), nul_reason};
+    return true;
+}
+
+bool holds_several_fields(std::string_view text) {
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        Fields fields(line);
+        Field field;
+        int count = 0;
+        bool filled = false;
+        while (count < 2 && fields.next(field)) {
+            ++count;
+            filled = filled || !field.text.empty();
+        }
+        // A separator of its own (";") is an empty row, not a table.
+        if (count == 2 && (filled || !Fields::empty(line))) return true;
+    }
+    return false;
 }
 
 bool read_table(std::string_view text, Table& table, TableFault& fault) {

@@ -10,18 +10,24 @@
 //  - Beside a semicolon or a tab, a decimal comma is read as the point, as
 //    decimal-comma locales write it ("1,5;2,25").
 //  - A first line in which nothing is a number and some field holds a letter
-//    is a header and is skipped (digits and signs alone, "1 250,5", are a
-//    number that cannot be read, refused by its line). Lines end with LF,
-//    CR LF or CR; empty lines, and lines of separators alone (a spreadsheet's
-//    empty row), are skipped; a UTF-8 byte-order mark may begin the text,
-//    and a DOS end-of-file byte (26) end it.
+//    is a header and is skipped: its words may be UTF-8, Windows-1251 or
+//    code page 866 (what spreadsheets and DOS programs write); words in no
+//    code page of these are refused, by their bytes. Digits and signs alone,
+//    "1 250,5", are a number that cannot be read, refused by its line, and
+//    so are the forms of a number that data entry refuses (nan, inf, 0x1p3).
+//    Lines end with LF, CR LF or CR; empty lines, and lines of separators
+//    alone (a spreadsheet's empty row), are skipped; a UTF-8 byte-order
+//    mark may begin the text, and the first DOS end-of-file byte (26) ends
+//    it, whatever follows.
 //  - Each number is read as data entry reads a typed one: the same refusals
 //    (inf, nan, hexadecimal reals, values beyond the single-precision range)
 //    and the same rounding, so a value gives the same bits either way.
 //
 // Anything else is refused as a whole with the line and column of the first
-// fault: a line with one number or more than two, a word among numbers, more
-// pairs than a pass takes, no pairs at all.
+// fault: a NUL byte (binary data, UTF-16), a line with one number or more
+// than two, a word among numbers, more pairs than a pass takes, no pairs at
+// all. A line is read a field at a time, so that its memory is that of its
+// bytes, however many fields it holds.
 
 #include <cstddef>
 #include <string>
@@ -55,12 +61,18 @@ struct TableFault {
 // fault in fault and table empty.
 bool read_table(std::string_view text, Table& table, TableFault& fault);
 
-// Whether a text is laid out as a table, whether or not its cells read as
-// numbers: two fields (split as read_table splits them) on at least two of
-// its lines, and on more than half of the lines that hold anything. A column
-// of numbers, lines of several numbers each, and a first line of one number
-// (a count, then the elements, as they are typed) are no table.
-bool looks_like_table(std::string_view text);
+// The part of a text that is read as a table: after a UTF-8 byte-order
+// mark, up to the first DOS end-of-file byte.
+std::string_view table_text(std::string_view text);
+
+// A NUL byte in the text (as table_text gives it) refuses it whole: false
+// when it holds none, else true with the fault at the first.
+bool nul_fault(std::string_view text, TableFault& fault);
+
+// Whether some line of the text holds two fields or more, split as
+// read_table splits them: then the text is a table, to be read whole or
+// refused. A column of numbers (one field a line) is not.
+bool holds_several_fields(std::string_view text);
 
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);

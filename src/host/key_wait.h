@@ -125,9 +125,10 @@ public:
 
     Trace& trace() { return trace_; }
 
-private:
     // A message on standard error and in the window (show_message).
     void tell(const std::string& message);
+
+private:
     int milliseconds_to_wake() const;
     bool type_paste();
     void sound_beep();

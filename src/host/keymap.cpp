@@ -122,7 +122,13 @@ constexpr KeyRow key_table[] = {
     {Key::period, none, none, none, scan(52)},
     {Key::slash, none, none, none, scan(53)},
     {Key::space, none, none, code(32), code(32)},
-    {Key::keypad_5, keypad(0), keypad(0), none, none},
+    {Key::keypad_5, keypad(0), keypad(0), scan(143), none},
+    // The keypad's signs type their characters; with Ctrl the PC gave them
+    // codes of their own.
+    {Key::keypad_divide, none, none, scan(149), none},
+    {Key::keypad_multiply, none, none, scan(150), none},
+    {Key::keypad_minus, none, none, scan(142), none},
+    {Key::keypad_plus, none, none, scan(144), none},
 };
 
 // The code point of a text of one UTF-8 character, else 0.
@@ -221,14 +227,14 @@ KeyAction key_action(const KeyPress& press) {
         const Key coded = modifiers.alt && press.place != Key::other ? press.place : key;
         return {.command = command,
                 .codes = key_codes(coded, modifiers),
-                .text = text && !codes_type_text(coded, modifiers)};
+                .text = text && !keypad_text_dropped(coded, modifiers)};
     }
     if (press.repeat) return {.command = WindowCommand::none, .codes = {}, .text = text};
     return {.command = command, .codes = {}, .text = text};
 }
 
-bool codes_type_text(Key key, Modifiers modifiers) {
-    return is_keypad_digit(key) && modifiers.shift && !modifiers.num_lock && !modifiers.ctrl && !modifiers.alt;
+bool keypad_text_dropped(Key key, Modifiers modifiers) {
+    return is_keypad_digit(key) && !(modifiers.num_lock && !modifiers.shift);
 }
 
 std::string typed_codes(const KeyPress& press, std::string_view utf8) {

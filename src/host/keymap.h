@@ -56,6 +56,10 @@ enum class Key {
     keypad_8,
     keypad_9,
     keypad_period,
+    keypad_divide,
+    keypad_multiply,
+    keypad_minus,
+    keypad_plus,
     letter_a,
     letter_b,
     letter_c,
@@ -145,7 +149,9 @@ struct KeyCodes {
 //    with Shift then type their digits (Shift inverts NumLock, as on the
 //    PC); with NumLock on they type digits as text and give nothing here,
 //    and with Shift are the cursor keys. With Ctrl they are the cursor keys
-//    with Ctrl. Keypad 5 has no cursor meaning.
+//    with Ctrl. Keypad 5 has no cursor meaning; with Ctrl it is 0, 143.
+//  - the keypad's / * - + type their characters as text, and with Ctrl give
+//    0 and 149, 150, 142, 144.
 KeyCodes key_codes(Key key, Modifiers modifiers);
 
 // Keys that work the window rather than the program; they give no codes.
@@ -157,10 +163,12 @@ enum class WindowCommand {
 };
 WindowCommand window_command(Key key, Modifiers modifiers);
 
-// Whether a key's codes are a character it types itself (Shift with a
-// keypad digit while NumLock is off), so that the window's text for the
-// same press must not type it again.
-bool codes_type_text(Key key, Modifiers modifiers);
+// Whether the window's text for a keypad press is to be dropped: the
+// keypad's digits and point type their text only with NumLock on and no
+// Shift. Otherwise they are cursor keys (keypad . is Del, and must not type
+// its point as well) or, with Shift and NumLock off, the table types the
+// digit itself.
+bool keypad_text_dropped(Key key, Modifiers modifiers);
 
 // The letter key at index 0 (A) to 25 (Z), and the digit key 0 to 9.
 Key letter_key(int index);

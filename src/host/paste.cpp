@@ -1,6 +1,7 @@
 #include "host/paste.h"
 
 #include <new>
+#include <optional>
 
 #include "base/cp866.h"
 #include "screen/console.h"
@@ -17,18 +18,17 @@ constexpr const char* no_memory = "not enough memory to hold the paste";
 
 bool is_control(std::uint8_t code) { return code < 32 || code == 127; }
 
-// Appends the code of one character unless it has none or is a control code
+// The code of one character; none when it has none or is a control code
 // (code page 866 gives the PC's glyphs for those, such as U+266A for 13).
-void append_character(std::string& out, char32_t code_point) {
+std::optional<char> character_code(char32_t code_point) {
     const auto code = unicode_to_cp866(code_point);
-    if (code && !is_control(*code)) out.push_back(static_cast<char>(*code));
+    if (!code || is_control(*code)) return std::nullopt;
+    return static_cast<char>(*code);
 }
 
-}  // namespace
-
-std::string paste_codes(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+// Gives each code of the keys that type a pasted text to out.
+template <typename Out>
+void for_each_paste_code(std::string_view utf8, Out out) {
     while (!utf8.empty()) {
         const Utf8Step step = decode_utf8(utf8);
         utf8.remove_prefix(step.length);
@@ -36,22 +36,30 @@ std::string paste_codes(std::string_view utf8) {
             case U'\r':
                 // CR LF is one line end.
                 if (!utf8.empty() && utf8.front() == '\n') utf8.remove_prefix(1);
-                out.push_back(static_cast<char>(key_enter));
+                out(static_cast<char>(key_enter));
                 break;
             case U'\n':
-                out.push_back(static_cast<char>(key_enter));
+                out(static_cast<char>(key_enter));
                 break;
             case U'\t':
             case no_break_space:
-                out.push_back(' ');
+                out(' ');
                 break;
             case malformed_utf8:
                 break;
             default:
-                append_character(out, step.code_point);
+                if (const std::optional<char> code = character_code(step.code_point)) out(*code);
                 break;
         }
     }
+}
+
+}  // namespace
+
+std::string paste_codes(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for_each_paste_code(utf8, [&out](char code) { out.push_back(code); });
     return out;
 }
 
@@ -60,7 +68,8 @@ std::string text_codes(std::string_view utf8) {
     while (!utf8.empty()) {
         const Utf8Step step = decode_utf8(utf8);
         utf8.remove_prefix(step.length);
-        if (step.code_point != malformed_utf8) append_character(out, step.code_point);
+        if (step.code_point == malformed_utf8) continue;
+        if (const std::optional<char> code = character_code(step.code_point)) out.push_back(*code);
     }
     return out;
 }
@@ -69,9 +78,20 @@ bool PasteFeed::paste(std::string_view utf8, std::string& reason) {
     try {
         std::string keys;
         TableAnswer answer = TableAnswer::not_a_table;
-        if (pending_.empty() && table_input() != nullptr) answer = table_input()->pasted(utf8, keys, reason);
+        if (table_input() != nullptr) answer = table_input()->pasted(utf8, !pending_.empty(), keys, reason);
         if (answer == TableAnswer::refused) return false;
-        if (answer == TableAnswer::not_a_table) keys = paste_codes(utf8);
+        if (answer == TableAnswer::not_a_table) {
+            // A text with a NUL byte is no typed text (binary data,
+            // UTF-16): refused whole, never typed in part.
+            if (utf8.find('\0') != std::string_view::npos) {
+                reason = "the text holds a NUL byte: it is binary data or UTF-16, not text";
+                return false;
+            }
+            // Straight into the feed: a long text is held once, as codes.
+            if (add_text(utf8)) return true;
+            reason = no_memory;
+            return false;
+        }
         if (add(keys)) return true;
     } catch (const std::bad_alloc&) {
     }
@@ -100,6 +120,18 @@ bool PasteFeed::add(std::string_view codes) {
     const std::size_t before = pending_.size();
     try {
         for (const char code : codes) pending_.push_back({static_cast<std::uint8_t>(code), true});
+    } catch (const std::bad_alloc&) {
+        pending_.resize(before);
+        return false;
+    }
+    if (!typing_) beeped_ = false;
+    return true;
+}
+
+bool PasteFeed::add_text(std::string_view utf8) {
+    const std::size_t before = pending_.size();
+    try {
+        for_each_paste_code(utf8, [this](char code) { pending_.push_back({static_cast<std::uint8_t>(code), true}); });
     } catch (const std::bad_alloc&) {
         pending_.resize(before);
         return false;

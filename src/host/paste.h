@@ -36,11 +36,12 @@ public:
     // false, with nothing added, when there is no memory for it.
     bool add(std::string_view codes);
 
-    // A paste of a UTF-8 text: a table typed as the program's keys for it
-    // when no paste is under way and the program takes one here, anything
-    // else as paste_codes gives it. False, with nothing added and the
-    // reason, for a table the program refuses (it is typed whole or not at
-    // all) and for a paste that cannot be held.
+    // A paste of a UTF-8 text. Where the program takes tables (the count
+    // prompt), a text with two fields or more on some line is a table:
+    // typed as the program's keys for it, or refused whole. Anything else
+    // is typed as paste_codes gives it. False, with nothing added and the
+    // reason, for a table the program refuses, a text that holds a NUL
+    // byte, and a paste that cannot be held.
     bool paste(std::string_view utf8, std::string& reason);
 
     // A data file dropped on the window, typed as the program's keys for
@@ -90,6 +91,8 @@ private:
     };
     static_assert(sizeof(Code) == 2);
     void move_front(std::string& moved);
+    // Appends the codes of a pasted text as paste_codes gives them.
+    bool add_text(std::string_view utf8);
     std::deque<Code> pending_;
     std::string step_;
     bool typing_ = false;

@@ -1,6 +1,12 @@
 #include "host/trace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace obrobka {
 
@@ -10,15 +16,44 @@ std::int64_t monotonic_ns() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-Trace::~Trace() {
-    if (file_ != nullptr) std::fclose(file_);
+Trace::~Trace() { close(); }
+
+void Trace::close() {
+    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+    file_ = nullptr;
 }
 
 void Trace::open(const char* path) {
     if (path == nullptr || *path == '\0') return;
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = std::fopen(path, "w");
-    if (file_ == nullptr) std::fprintf(stderr, "obrobka: cannot write the trace %s\n", path);
+    close();
+    // Opened without waiting: a named pipe with no reader (or a device that
+    // waits) must not hold the window's start. Only a regular file is a
+    // trace, emptied once it is known to be one.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int error = errno;
+    struct stat info {};
+    if (fd < 0 ? ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)
+               : ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "obrobka: the trace %s is not a regular file; no trace is written\n", path);
+        return;
+    }
+    if (fd < 0) {
+        std::fprintf(stderr, "obrobka: cannot write the trace %s: %s\n", path, std::strerror(error));
+        return;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        (file_ = ::fdopen(fd, "w")) == nullptr) {
+        std::fprintf(stderr, "obrobka: cannot write the trace %s: %s\n", path, std::strerror(errno));
+        ::close(fd);
+        file_ = nullptr;
+    }
+}
+
+void Trace::open_standard_output() {
+    close();
+    file_ = stdout;
 }
 
 void Trace::key(const std::uint8_t* codes, std::size_t count, bool write_through) {

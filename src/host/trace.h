@@ -26,9 +26,13 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Starts the trace into the file at path; a null or empty path leaves it
-    // off. A file that cannot be written is told on standard error.
+    // Starts the trace into the file at path, emptied; a null or empty path
+    // leaves it off. A path that is no regular file (a named pipe, a
+    // device), and a file that cannot be written, are told on standard
+    // error and leave it off; nothing waits for them.
     void open(const char* path);
+    // Starts the trace on standard output (the page's console).
+    void open_standard_output();
 
     // A pasted line is written through only with the next picture or the
     // paste's end (write_through false), so that tracing does not slow the
@@ -39,6 +43,7 @@ public:
     void flush();
 
 private:
+    void close();
     std::FILE* file_ = nullptr;
 };
 

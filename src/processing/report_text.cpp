@@ -13,6 +13,7 @@
 #include "processing/processing.h"
 #include "processing/statistics.h"
 #include "screen/console.h"
+#include "screen/host.h"
 #include "screen/keyboard.h"
 
 namespace obrobka {
@@ -83,7 +84,7 @@ std::string report_text(const float* xs, const float* ys, std::int16_t count, co
     return pairs;
 }
 
-bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync) {
+AppendOutcome append_report(const float* xs, const float* ys, std::int16_t count, Sync sync) {
     const std::time_t time = now();
     std::tm when{};
     if (::localtime_r(&time, &when) == nullptr) when = std::tm{};
@@ -92,12 +93,17 @@ bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sy
     try {
         return append_to_results_file(report_text(xs, ys, count, when), sync);
     } catch (const std::bad_alloc&) {
-        return false;
+        return AppendOutcome{false, "not enough memory to form the report"};
     }
 }
 
 bool write_report(const float* xs, const float* ys, std::int16_t count) {
-    if (append_report(xs, ys, count)) return true;
+    const AppendOutcome outcome = append_report(xs, ys, count);
+    if (outcome) return true;
+    // The old program's words on the screen; the reason where the window
+    // tells its messages (its title, the page's status line) and on
+    // standard error.
+    host().tell(not_appended(outcome));
     obrobka::printf("\n Error- file is not found!!!!!");
     getch();
     return false;

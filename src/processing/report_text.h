@@ -20,12 +20,13 @@ std::string date_text(const std::tm& when);
 std::string report_text(const float* xs, const float* ys, std::int16_t count, const std::tm& when);
 
 // One report of these pairs at the report clock's time, appended to the
-// results file as append_to_results_file does: true when it landed whole,
-// false with the file as it was. Nothing is shown.
-bool append_report(const float* xs, const float* ys, std::int16_t count, Sync sync = Sync::now);
+// results file as append_to_results_file does: landed whole, or not with
+// the file as it was and the reason (a report that cannot be formed for
+// want of memory among them). Nothing is shown.
+AppendOutcome append_report(const float* xs, const float* ys, std::int16_t count, Sync sync = Sync::now);
 
-// append_report for the results screen: on failure the message has been
-// shown and its key taken.
+// append_report for the results screen: on failure the old program's
+// message has been shown and its key taken, and the reason told (Host::tell).
 bool write_report(const float* xs, const float* ys, std::int16_t count);
 
 }  // namespace obrobka

@@ -7,8 +7,10 @@
 // these roundings.
 //
 // A result that cannot be formed (a mean of no elements, a dispersion of
-// fewer than two) is a quiet NaN; sums that leave the single-precision range
-// go to infinity or NaN as the arithmetic gives them. Nothing faults.
+// fewer than two, a coefficient whose sums have left the normal
+// single-precision range) is a quiet NaN; sums of the other results that
+// leave the range go to infinity or NaN as the arithmetic gives them.
+// Nothing faults.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +23,9 @@ float sered_arefm(const float* x, std::int16_t q);
 float duspercia(const float* m, std::int16_t q);
 // Standard deviation: the root of the dispersion.
 float stand_zmish(const float* m, std::int16_t q);
-// Coefficient of pair correlation; 0 when either array has no spread.
+// Coefficient of pair correlation; 0 when either array's elements are all
+// equal, NaN when the arrays spread but a sum of squares or products is 0,
+// subnormal or infinite in single precision.
 float korel(const float* x, const float* y, std::int16_t q);
 
 // How a result is shown and reported: its "%f" text (the single-precision

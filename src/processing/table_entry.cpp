@@ -24,11 +24,22 @@ bool prompt_untouched() {
 
 constexpr const char* no_memory = "not enough memory to hold the table";
 
-// A table is typed whole or not at all: one that the reader refuses (a cell
+// A text in which some line holds two fields or more is a table, typed
+// whole or not at all: one that the reader refuses (three columns, a cell
 // that is no number, more pairs than a pass takes) types nothing, so that
-// its numbers never fall into the wrong prompts.
-TableAnswer pasted(std::string_view utf8, std::string& keys, std::string& reason) {
-    if (!prompt_untouched() || !looks_like_table(utf8)) return TableAnswer::not_a_table;
+// its numbers never fall into the wrong prompts. So does a table pasted
+// where a reply or an earlier paste stands. A column of numbers, one a line,
+// is typed as it is.
+TableAnswer pasted(std::string_view utf8, bool busy, std::string& keys, std::string& reason) {
+    if (!holds_several_fields(utf8)) return TableAnswer::not_a_table;
+    if (busy) {
+        reason = "a paste is still being typed";
+        return TableAnswer::refused;
+    }
+    if (!prompt_untouched()) {
+        reason = "the count prompt holds a reply being typed: a table is pasted at an empty prompt";
+        return TableAnswer::refused;
+    }
     try {
         Table table;
         TableFault fault;

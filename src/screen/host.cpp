@@ -1,5 +1,6 @@
 #include "screen/host.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace obrobka {
@@ -23,6 +24,8 @@ struct HostState {
 HostState state;
 
 }  // namespace
+
+void Host::tell(const std::string& message) { std::fprintf(stderr, "obrobka: %s\n", message.c_str()); }
 
 Host& host() { return *state.current; }
 

@@ -36,6 +36,12 @@ public:
     // a lock another program holds): a window keeps its picture and answers
     // its close button. Keys pressed meanwhile wait in the keyboard queue.
     virtual void busy() {}
+
+    // A message for the user beside the screen the program draws (why a
+    // copy failed): on standard error, and where the window tells its
+    // messages (the desktop window's title for a few seconds, the page's
+    // status line).
+    virtual void tell(const std::string& message);
 };
 
 // The host in use. Without one set, a headless host is used: graphics always

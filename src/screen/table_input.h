@@ -18,8 +18,9 @@ enum class TableAnswer {
 };
 
 struct TableInput {
-    // The keys for a pasted text; or the reason a table is refused.
-    TableAnswer (*pasted)(std::string_view utf8, std::string& keys, std::string& reason);
+    // The keys for a pasted text; or the reason a table is refused. busy:
+    // the codes of an earlier paste are still to be typed.
+    TableAnswer (*pasted)(std::string_view utf8, bool busy, std::string& keys, std::string& reason);
     // The keys for the data file at path, or false with the reason it is
     // refused.
     bool (*dropped)(const std::string& path, std::string& keys, std::string& reason);

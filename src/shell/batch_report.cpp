@@ -26,7 +26,10 @@ std::string judgement_in_english(float r) {
     static const char* const directions[] = {"", "direct", "inverse"};
     const Strength strength = strength_of(r);
     const Direction direction = direction_of(r);
-    if (strength == Strength::none && direction == Direction::none) return "no judgement";
+    // Only a coefficient that cannot be formed has neither class.
+    if (strength == Strength::none && direction == Direction::none) {
+        return "no judgement: its sums leave the single-precision range";
+    }
     std::string words = strengths[static_cast<int>(strength)];
     if (direction != Direction::none) {
         if (!words.empty()) words += ' ';
@@ -68,16 +71,6 @@ FileOutcome read_data_file(const std::string& name, const std::string& shown, Ta
     return ending_signal() != 0 ? FileOutcome::ended : FileOutcome::landed;
 }
 
-// Why a report could not be appended, from the append's errno.
-std::string append_failure(int error) {
-    const std::string file = resolve_name(results_file_name);
-    if (error == EWOULDBLOCK) {
-        return "another program has held the lock on " + file + " for " + std::to_string(lock_wait_ms / 1000) + " s; " +
-               file + " is left as it was";
-    }
-    return "the report could not be appended to " + file + ", which is left as it was";
-}
-
 // One report's line: the file, the count, r and its judgement.
 std::string report_line(const std::string& shown, const Table& table) {
     const auto count = static_cast<std::int16_t>(table.x.size());
@@ -93,8 +86,9 @@ FileOutcome report_file(const std::string& name, std::string& line, std::FILE* e
     const FileOutcome read = read_data_file(name, shown, table, err);
     if (read != FileOutcome::landed) return read;
     const auto count = static_cast<std::int16_t>(table.x.size());
-    if (!append_report(table.x.data(), table.y.data(), count, Sync::later)) {
-        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), append_failure(errno).c_str());
+    const AppendOutcome appended = append_report(table.x.data(), table.y.data(), count, Sync::later);
+    if (!appended) {
+        std::fprintf(err, "obrobka: %s: %s\n", shown.c_str(), not_appended(appended).c_str());
         return FileOutcome::refused;
     }
     line = report_line(shown, table);
@@ -109,6 +103,17 @@ void tell_results_file(std::size_t landed, std::FILE* err) {
     std::filesystem::path where = std::filesystem::current_path(error);
     where /= resolve_name(results_file_name);
     std::fprintf(err, "obrobka: %zu %s appended to %s\n", landed, landed == 1 ? "report" : "reports", where.c_str());
+}
+
+// The ending signal that stopped a run, told after done of all its files;
+// 0 when none came.
+int tell_ending(std::size_t done, std::size_t all, std::FILE* err) {
+    const int signal = ending_signal();
+    if (signal != 0) {
+        std::fprintf(err, "obrobka: ended by signal %d (%s) after %zu of %zu files\n", signal, strsignal(signal), done,
+                     all);
+    }
+    return signal;
 }
 
 }  // namespace
@@ -137,11 +142,7 @@ int report_files(const std::vector<std::string>& names, std::FILE* out, std::FIL
         return 1;
     }
     const bool written = std::fputs(lines.c_str(), out) >= 0 && std::fflush(out) == 0 && std::ferror(out) == 0;
-    const int signal = ending_signal();
-    if (signal != 0) {
-        std::fprintf(err, "obrobka: ended by signal %d (%s) after %zu of %zu files\n", signal, strsignal(signal),
-                     landed, names.size());
-    }
+    const int signal = tell_ending(landed, names.size(), err);
     tell_results_file(landed, err);
     if (!written) {
         std::fprintf(err, "obrobka: the lines of the reports could not be written out (the reports have landed)\n");
@@ -155,26 +156,41 @@ std::string picture_name(const std::string& data_file) {
 }
 
 int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, CanvasSaver save) {
+    std::size_t saved = 0;
+    int status = 0;
     for (const std::string& name : names) {
+        // An ending signal stops the run between pictures, and ends a wait
+        // for a pipe's data; the picture being written is finished first
+        // (the saver holds the signals), and its line told.
+        if (ending_signal() != 0) break;
         Table table;
-        if (read_data_file(name, name, table, err) != FileOutcome::landed) return 1;
+        const FileOutcome read = read_data_file(name, name, table, err);
+        if (read != FileOutcome::landed) {
+            if (read == FileOutcome::refused) status = 1;
+            break;
+        }
         const auto count = static_cast<std::int16_t>(table.x.size());
         const std::string picture = picture_name(name);
         reset_canvas();
         draw_correlation_field(table.x.data(), table.y.data(), count);
+        if (ending_signal() != 0) break;
         std::string error;
         if (!save(picture, error)) {
             std::fprintf(err, "obrobka: %s: %s\n", name.c_str(), error.c_str());
-            return 1;
+            status = 1;
+            break;
         }
+        ++saved;
         std::fprintf(out, "%s: %d %s, r = %s, drawn in %s\n", name.c_str(), count, count == 1 ? "pair" : "pairs",
                      result_text(korel(table.x.data(), table.y.data(), count)).c_str(), picture.c_str());
     }
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+    const int signal = tell_ending(saved, names.size(), err);
+    if (!written) {
         std::fprintf(err, "obrobka: the lines of the pictures could not be written out (the pictures have landed)\n");
-        return 1;
+        if (status == 0) status = 1;
     }
-    return 0;
+    return signal != 0 ? 128 + signal : status;
 }
 
 }  // namespace obrobka

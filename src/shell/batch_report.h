@@ -34,7 +34,11 @@ using CanvasSaver = bool (*)(const std::string& path, std::string& error);
 // for each picture saved. The first file that cannot be read, is refused
 // or whose picture cannot be saved (one of that name exists already) stops
 // the run with a message on err naming it: the pictures before it stay.
-// Returns 0 when every picture was saved, else 1.
+// With the endings deferred, an ending signal stops the run between
+// pictures or in a wait for a pipe, never in the middle of one, and the
+// lines of the pictures saved are written all the same. Returns 0 when
+// every picture was saved, 128 and the signal's number when a signal ended
+// the run, else 1.
 int plot_files(const std::vector<std::string>& names, std::FILE* out, std::FILE* err, CanvasSaver save);
 
 // The picture's name for a data file: its extension, if any, replaced by

@@ -2,9 +2,17 @@
 // the pictures it saves beside the data files (the screen's own pixels),
 // the ones it refuses to replace, and its statuses and messages.
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +20,7 @@
 #include "host/png/png_image.h"
 #include "processing/processing.h"
 #include "run_program.h"
+#include "shell/batch_report.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
 
@@ -156,6 +165,105 @@ TEST(PlotCommand, RefusedFilesAndUsageErrorsLeaveNoPicture) {
         EXPECT_NE(entry.path().extension(), ".png") << entry.path();
         EXPECT_FALSE(entry.path().filename().string().starts_with(".obrobka-")) << entry.path();
     }
+}
+
+// Starts obrobka --plot on the files.
+pid_t start_plot(const std::vector<std::string>& files) {
+    std::vector<std::string> arguments{"--plot"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    return start_program(arguments);
+}
+
+int exit_status(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// SIGTERM, SIGINT and SIGHUP end --plot as they end --report: between a
+// picture saved and a file never read (here while the run waits for a
+// pipe's data), with 128 and the signal's number, after the lines of the
+// pictures saved.
+TEST(PlotCommand, ASignalEndsTheRunWithItsStatusAfterTheLinesOfThePicturesSaved) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const ScratchDir dir("cli");
+        write_file("a.txt", "1 2\n2 4\n");
+        write_file("c.txt", "5 6\n7 8\n");
+        ASSERT_EQ(::mkfifo("b.fifo", 0600), 0);
+        const pid_t child = start_plot({"a.txt", "b.fifo", "c.txt"});
+        // a.png is saved before the run opens the pipe.
+        while (!fs::exists("a.png")) ::usleep(1000);
+        ::usleep(20'000);
+        ::kill(child, signal);
+        EXPECT_EQ(exit_status(child), 128 + signal);
+        EXPECT_EQ(read_whole_file("program.out"), "a.txt: 2 pairs, r = 1.000000, drawn in a.png\n");
+        EXPECT_EQ(read_whole_file("program.err"), "obrobka: ended by signal " + std::to_string(signal) + " (" +
+                                                      strsignal(signal) + ") after 1 of 3 files\n");
+        EXPECT_EQ(picture_in("a.png"), field_of({1, 2}, {2, 4}));
+        EXPECT_FALSE(fs::exists("b.png"));
+        EXPECT_FALSE(fs::exists("c.png"));
+        EXPECT_TRUE(partial_files(".").empty());
+    }
+}
+
+// A signal at any moment of a run of large pictures: every picture there
+// is whole and has its line, the files after it are not drawn, nothing
+// partial is left, and the status is 128 and the signal's number.
+TEST(PlotCommand, ASignalAtAnyMomentLeavesOnlyWholePicturesWithTheirLines) {
+    const ScratchDir dir("cli");
+    std::string large;
+    for (int i = 0; i < 32767; ++i) large += std::to_string(i % 997) + " " + std::to_string((i * 7919) % 1009) + "\n";
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back("d" + std::to_string(i) + ".txt");
+        write_file(files.back(), large);
+    }
+    // How long a whole run takes here, for moments spread over it.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(exit_status(start_plot(files)), 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const Picture expected = picture_in("d0.png");
+    std::vector<std::string> all_lines;
+    {
+        const std::string out = read_whole_file("program.out");
+        for (std::size_t at = 0; at < out.size();) {
+            const std::size_t end = out.find('\n', at) + 1;
+            all_lines.push_back(out.substr(at, end - at));
+            at = end;
+        }
+    }
+    ASSERT_EQ(all_lines.size(), files.size());
+    constexpr int runs = 24;
+    int ended = 0;
+    for (int run = 0; run < runs; ++run) {
+        for (const std::string& file : files) fs::remove(picture_name(file));
+        const pid_t child = start_plot(files);
+        ::usleep(static_cast<useconds_t>(whole.count() * run / runs));
+        ::kill(child, SIGTERM);
+        const int status = exit_status(child);
+        SCOPED_TRACE("run " + std::to_string(run) + ", status " + std::to_string(status));
+        EXPECT_TRUE(status == 128 + SIGTERM || status == 0 || status == 1000 + SIGTERM)
+            << read_whole_file("program.err");
+        ended += status == 128 + SIGTERM ? 1 : 0;
+        std::string lines;
+        bool gone = false;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string picture = picture_name(files[i]);
+            if (!fs::exists(picture)) {
+                gone = true;
+                continue;
+            }
+            EXPECT_FALSE(gone) << picture << " drawn after a file that was not";
+            EXPECT_EQ(picture_in(picture), expected) << picture;
+            lines += all_lines[i];
+        }
+        if (status != 1000 + SIGTERM) {
+            EXPECT_EQ(read_whole_file("program.out"), lines);
+        }
+        EXPECT_TRUE(partial_files(".").empty());
+    }
+    std::cout << ended << " of " << runs << " runs ended by SIGTERM with 143" << std::endl;
 }
 
 TEST(PlotCommand, HelpDescribesIt) {

@@ -134,16 +134,7 @@ TEST(ReportCommand, ASignalEndsTheRunWithItsStatusAfterTheLinesOfTheReportsThatL
     write_file("a.txt", "1 2\n2 4\n");
     write_file("c.txt", "5 6\n7 8\n");
     ASSERT_EQ(::mkfifo("b.fifo", 0600), 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::alarm(30);
-        exec_command(program_command(), {"--report", "a.txt", "b.fifo", "c.txt"});
-    }
+    const pid_t child = start_program({"--report", "a.txt", "b.fifo", "c.txt"});
     // The report of a.txt lands before the run opens the pipe.
     const std::string a_report = report_of({1, 2}, {2, 4});
     while (without_dates(read_whole_file("Obrob.txt")) != a_report) ::usleep(1000);
@@ -173,7 +164,8 @@ TEST(ReportCommand, ALockHeldElsewhereFailsTheReportAndLeavesTheFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "obrobka: a.txt: another program has held the lock on Obrob.txt for 2 s; Obrob.txt is left as it was\n");
+              "obrobka: a.txt: the report could not be appended to Obrob.txt (another program has held its lock for 2 "
+              "s), which is left as it was\n");
     EXPECT_EQ(read_whole_file("Obrob.txt"), "kept\r\n");
 }
 
@@ -232,6 +224,36 @@ TEST(ReportCommand, EveryFormAgainstTheIndependentWorkingOut) {
 
 // The options answer on their own, never by opening a window: without a
 // display a window's attempt would print the graphics failure and end with 1.
+// The hostile tables (tests/tables), each reported on its own: its line,
+// or the message that refuses it by line and column with nothing
+// appended, as reviewed in tables_report.txt.
+TEST(ReportCommand, TheHostileTablesGiveTheirReviewedOutcomes) {
+    namespace fs = std::filesystem;
+    const fs::path tables = fs::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tables)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 60u);
+    const ScratchDir dir("cli");
+    std::string outcomes;
+    for (const std::string& name : names) {
+        fs::copy_file(tables / name, name);
+        const Outcome run = run_program({"--report", name});
+        if (run.status == 0) {
+            outcomes += run.out;
+            EXPECT_FALSE(without_dates(read_whole_file("Obrob.txt")).empty()) << name;
+        } else {
+            EXPECT_EQ(run.status, 1) << name;
+            EXPECT_EQ(run.out, "") << name;
+            outcomes += run.err;
+            EXPECT_FALSE(fs::exists("Obrob.txt")) << name << ": a refused table appends nothing";
+        }
+        fs::remove("Obrob.txt");
+        fs::remove(name);
+    }
+    EXPECT_EQ(outcomes, read_whole_file(fs::path(OBROBKA_SOURCE_DIR) / "tests/cli/tables_report.txt"));
+}
+
 TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
     const ScratchDir dir("cli");
     const Outcome help = run_program({"--help"});

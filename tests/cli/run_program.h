@@ -99,4 +99,21 @@ inline Outcome run_program(const std::vector<std::string>& arguments, const char
     return run_command(program_command(), arguments, input, output);
 }
 
+// Starts the program with the arguments, its standard output and error
+// into program.out and program.err, and returns at once: for a test that
+// ends it from outside.
+inline pid_t start_program(const std::vector<std::string>& arguments) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::alarm(30);
+        exec_command(program_command(), arguments);
+    }
+    return child;
+}
+
 }  // namespace obrobka::testing

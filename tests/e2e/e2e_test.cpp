@@ -350,9 +350,10 @@ void copy_and_check(Session& session, const SpreadsheetTable& table, int passes 
     EXPECT_EQ(report_command_bodies(table), std::vector<std::string>{body});
 }
 
-// Pastes that are no two-column table at the count prompt, and a table
-// pasted at an element prompt, type their text as they always did: line
-// ends as Enter, tabs as blanks, each number answering the next prompt.
+// A column pasted at the count prompt, and a table pasted at an element
+// prompt, type their text as they always did: line ends as Enter, tabs as
+// blanks, each number answering the next prompt. A line of two numbers at
+// the count prompt is a table: a pass of one pair.
 TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
     struct Step {
         bool pasted;  // else typed, then Enter
@@ -368,10 +369,7 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
          {{true, "3\n1.5\n-2\n4\n10\n20\n25.5\n"}},
          {1.5f, -2, 4},
          {10, 20, 25.5f}},
-        {"one line of two numbers at the count prompt: the count and the first x",
-         {{true, "2 7\n"}, {false, "8 9 10"}},
-         {7, 8},
-         {9, 10}},
+        {"one line of two numbers at the count prompt: a pass of one pair", {{true, "2 7\n"}}, {2}, {7}},
         {"a two-column table at the first x prompt: row by row",
          {{false, "2"}, {true, "7\t8\r\n9\t10\r\n"}},
          {7, 8},
@@ -386,7 +384,10 @@ TEST_F(Window, OtherPastesTypeTheirTextAsBefore) {
         session.wait_for("the count prompt", shows_count_prompt);
         for (const Step& step : pass.steps) {
             if (step.pasted) {
-                session.paste(step.text);
+                // At the count prompt, a text of two fields a line types its
+                // table's keys.
+                const bool table = &step == &pass.steps.front() && holds_several_fields(step.text);
+                session.paste(step.text, default_timeout, table ? std::optional(table_codes(step.text)) : std::nullopt);
             } else {
                 session.type(step.text);
                 session.enter();
@@ -477,6 +478,101 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     end_with_esc(session);
 }
 
+// What obrobka --report makes of a data file, run on its own: the report's
+// body when it takes the file, else the reason it gives.
+struct ReportVerdict {
+    bool taken = false;
+    std::string body;    // the report without its date line
+    std::string reason;  // "line 1, column 6: a third column: ..."
+};
+
+ReportVerdict report_verdict(const fs::path& file) {
+    const TempDir dir("obrobka-report");
+    const std::string name = file.filename().string();
+    fs::copy_file(file, dir.path() / name);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + default_launch().program.string() +
+                                "' --report '" + name + "' >/dev/null 2>report.err";
+    const int status = std::system(command.c_str());
+    ReportVerdict verdict;
+    if (status == 0) {
+        const auto bodies = report_bodies(read_bytes(dir.path() / "Obrob.txt"));
+        if (!bodies || bodies->size() != 1) throw DriverError("obrobka --report left no single report for " + name);
+        verdict.taken = true;
+        verdict.body = bodies->front();
+        return verdict;
+    }
+    std::string err = read_bytes(dir.path() / "report.err");
+    const std::string lead = "obrobka: " + name + ": ";
+    if (!err.starts_with(lead) || err.back() != '\n' || fs::exists(dir.path() / "Obrob.txt")) {
+        throw DriverError("obrobka --report " + name + ": " + err);
+    }
+    verdict.reason = err.substr(lead.size(), err.find('\n') - lead.size());
+    return verdict;
+}
+
+// The hostile tables (tests/tables), each pasted and then dropped at the
+// count prompt of the real window, agree with obrobka --report of the same
+// file: the same pass, copied byte for byte as --report appends it, or the
+// same refusal by line and column, with nothing typed. No pasted table of
+// three columns types anything.
+TEST_F(Window, TheHostileTablesArePastedAndDroppedAsObrobkaReportReadsThem) {
+    const fs::path source = fs::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    std::vector<fs::path> tables;
+    for (const auto& entry : fs::directory_iterator(source)) tables.push_back(entry.path());
+    std::sort(tables.begin(), tables.end());
+    fs::create_directory(session.work_dir() / "tables");
+    start_at_menu(session);
+    session.type("p");
+    const Shot prompt = session.wait_for("the count prompt", shows_count_prompt);
+    const auto empty_prompt = read_text(prompt);
+    ASSERT_TRUE(empty_prompt);
+    std::vector<std::string> expected;
+    int refused = 0;
+    for (const fs::path& table : tables) {
+        const std::string name = table.filename().string();
+        const fs::path file = session.work_dir() / "tables" / name;
+        fs::copy_file(table, file);
+        const std::string bytes = read_bytes(file);
+        const ReportVerdict verdict = report_verdict(table);
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(name + (drop ? ", dropped" : ", pasted"));
+            if (!verdict.taken) {
+                if (drop) {
+                    session.drop_file(file);
+                    EXPECT_EQ(session.trace_drops().back(), "drop refused " + file.string() + ": " + verdict.reason);
+                } else {
+                    EXPECT_EQ(session.refused_paste(bytes, Session::PasteWay::ctrl_v), "refused: " + verdict.reason);
+                }
+                const auto after = read_text(session.settle());
+                ASSERT_TRUE(after);
+                EXPECT_EQ(after->rows, empty_prompt->rows) << "nothing typed";
+                ++refused;
+                continue;
+            }
+            if (drop) {
+                session.drop_file(file, table_codes(bytes));
+            } else {
+                session.paste(bytes, default_timeout, table_codes(bytes));
+            }
+            session.wait_for("the results screen", shows_results);
+            copy_by_key(session);
+            leave_notice(session);
+            session.enter();  // "Next processing of array"
+            session.wait_for("the count prompt", shows_count_prompt);
+            expected.push_back(verdict.body);
+        }
+    }
+    session.type("0\n");
+    session.wait_for("the main menu", shows_menu);
+    const auto bodies = report_bodies(read_bytes(session.work_dir() / "Obrob.txt"));
+    ASSERT_TRUE(bodies.has_value());
+    EXPECT_EQ(*bodies, expected);
+    std::cout << tables.size() << " tables: " << expected.size() / 2 << " taken, " << refused / 2
+              << " refused, pasted and dropped alike" << std::endl;
+    EXPECT_GE(tables.size(), 60u);
+    end_with_esc(session);
+}
+
 // A table is typed whole or not at all: a spreadsheet copy with one cell
 // that is no number, pasted at the count prompt, types nothing; the window
 // beeps and says why in its title and on standard error. Shift with a
@@ -497,15 +593,36 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
     const auto after = read_text(session.settle());
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->rows, before->rows) << "the prompt stays empty";
+    // A column with a NUL byte, every byte of it handed over by the
+    // clipboard's owner: refused whole, where SDL's own text ended at the
+    // NUL and typed the part before it.
+    const std::string nul_reason = "the text holds a NUL byte: it is binary data or UTF-16, not text";
+    EXPECT_EQ(session.refused_paste(std::string("3\n1\0\n2\n", 7), Session::PasteWay::ctrl_v),
+              "refused: " + nul_reason);
+    const auto after_nul = read_text(session.settle());
+    ASSERT_TRUE(after_nul);
+    EXPECT_EQ(after_nul->rows, before->rows) << "nothing of the text with a NUL is typed";
 
+    // Each key's codes, and the count prompt's reply after it.
+    const auto expect_after = [this](const char* what, const char* codes, const char* reply) {
+        const auto typed = read_text(session.settle());
+        EXPECT_EQ(session.last_key_codes(), codes) << what;
+        ASSERT_TRUE(typed) << what;
+        EXPECT_NE(typed->rows[2].find(std::string("masuvah:") + reply + " "), std::string::npos)
+            << what << ": " << typed->rows[2];
+    };
     session.chord({XK_Shift_L}, XK_KP_Home);
-    session.settle();
-    EXPECT_EQ(session.last_key_codes(), "55");
+    expect_after("Shift+keypad 7", "55", "7");
     session.chord({XK_Shift_L}, XK_KP_Down);
-    const auto typed = read_text(session.settle());
-    EXPECT_EQ(session.last_key_codes(), "50");
-    ASSERT_TRUE(typed);
-    EXPECT_NE(typed->rows[2].find("masuvah:72 "), std::string::npos) << typed->rows[2];
+    expect_after("Shift+keypad 2", "50", "72");
+    // Keypad . as Del (NumLock off, or Shift with NumLock on): its codes
+    // alone, no point typed.
+    session.key(XK_KP_Delete);
+    expect_after("keypad .", "0 83", "72");
+    session.set_num_lock(true);
+    session.chord({XK_Shift_L}, XK_KP_Delete);
+    expect_after("Shift+keypad . with NumLock on", "0 83", "72");
+    session.set_num_lock(false);
     EXPECT_EQ(session.wait_title("obrobka", std::chrono::seconds(10)), "obrobka") << "the title is given back";
     session.key(XK_BackSpace);
     session.key(XK_BackSpace);
@@ -515,9 +632,11 @@ TEST_F(Window, ARefusedTableTypesNothingAndTheTitleSaysWhy) {
 }
 
 // A results file locked by another program (a backup tool, an obrobka
-// --report stopped with Ctrl+Z): the copy waits for it a bounded time, then
-// fails with the file as it was; the window closed while a copy waits ends
-// the program at once with status 0, and nothing is written.
+// --report stopped with Ctrl+Z): the copy waits for it 2 s of the clock,
+// however the window is resized meanwhile, then fails with the file as it
+// was and says why, in the title and on standard error; the window closed
+// while a copy waits ends the program at once with status 0, and nothing is
+// written.
 TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile) {
     const fs::path results = session.work_dir() / "Obrob.txt";
     write_bytes(results, "kept\r\n");
@@ -527,9 +646,40 @@ TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile
     start_at_menu(session);
     session.type("p");
     enter_data(session, data_sets()[0]);
+    const std::string why =
+        "the report could not be appended to Obrob.txt (another program has held its lock for 2 s), which is left "
+        "as it was";
+    const auto failure_told = [&] {
+        const auto titles = session.trace_titles();
+        return std::find(titles.begin(), titles.end(), "obrobka: " + why) != titles.end();
+    };
     session.type("c");
+    session.wait_arrived();
+    const Session::Place place = session.place();
+    int resizes = 0;
+    for (; !failure_told() && resizes < 2000; ++resizes) {
+        const int step = resizes % 12 + 1;
+        session.reshape({place.x, place.y, place.width + 40 * step, place.height + 30 * step});
+    }
+    ASSERT_TRUE(failure_told()) << session.output();
+    session.reshape(place);
     session.wait_for("the copy's failure message", shows_copy_failure);
     EXPECT_EQ(read_bytes(results), "kept\r\n");
+    EXPECT_NE(session.output().find("obrobka: " + why + "\n"), std::string::npos) << session.output();
+    // From the key c to the reason in the title, by the program's clock.
+    const auto keys = session.trace_lines_of("key");
+    const auto c_key = std::find_if(keys.rbegin(), keys.rend(), [](const auto& key) { return key.text == "99"; });
+    ASSERT_NE(c_key, keys.rend());
+    const auto titles = session.trace_lines_of("title");
+    const auto told =
+        std::find_if(titles.begin(), titles.end(), [&](const auto& t) { return t.text == "obrobka: " + why; });
+    ASSERT_NE(told, titles.end());
+    const double waited_s = static_cast<double>(told->ns - c_key->ns) / 1e9;
+    std::cout << "a copy onto a locked file, the window resized " << resizes << " times meanwhile: gave up after "
+              << waited_s << " s" << std::endl;
+    EXPECT_GT(resizes, 10);
+    EXPECT_GE(waited_s, 1.9);
+    EXPECT_LE(waited_s, 2.2);
     session.type("a");
     session.wait_for("the results screen after the failure's key", shows_results);
     session.type("c");
@@ -538,6 +688,44 @@ TEST_F(Window, ACopyOntoALockedFileFailsAfterItsWaitAndTheWindowAnswersMeanwhile
     EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
     EXPECT_EQ(read_bytes(results), "kept\r\n");
     ::close(held);
+}
+
+// Several case variants of the results file's name: the copy goes to the
+// one the viewer shows (Obrob.txt exactly, else the first in byte order),
+// and the others stay as they were.
+TEST_F(Window, TheCopyAndTheViewerReachTheSameOfSeveralCaseVariants) {
+    const struct {
+        std::vector<const char*> names;
+        const char* chosen;
+    } cases[] = {{{"obrob.txt", "Obrob.txt"}, "Obrob.txt"}, {{"obrob.txt", "OBROB.TXT"}, "OBROB.TXT"}};
+    start_at_menu(session);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        for (const char* name : {"Obrob.txt", "obrob.txt", "OBROB.TXT"}) fs::remove(session.work_dir() / name);
+        for (const char* name : c.names) write_bytes(session.work_dir() / name, std::string(name) + "\r\n");
+        session.type("p");
+        enter_data(session, data_sets()[0]);
+        copy_by_key(session);
+        leave_notice(session);
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        session.type("l");
+        session.wait_for("the copied file in the viewer", [&](const Shot& shot) {
+            const auto screen = read_text(shot);
+            return shows_viewer_page(shot) && screen && screen->shows(8, 2, c.chosen) &&
+                   screen->shows(8, 4, "x[1]=1.500000");
+        });
+        session.escape();
+        session.wait_for("the main menu", shows_menu);
+        for (const char* name : c.names) {
+            const std::string bytes = read_bytes(session.work_dir() / name);
+            EXPECT_EQ(bytes.starts_with(std::string(name) + "\r\n\r\n"), name == std::string(c.chosen)) << name;
+            if (name != std::string(c.chosen)) {
+                EXPECT_EQ(bytes, std::string(name) + "\r\n") << name;
+            }
+        }
+    }
+    end_with_esc(session);
 }
 
 // With a results file present, keys held with Shift, Ctrl or Alt give the
@@ -579,6 +767,11 @@ TEST_F(Window, ModifiedKeysGiveThePcsCodesAndTheMenuIgnoresThem) {
         {"Alt+/", {XK_Alt_L}, XK_slash, "0 53"},
         {"Ctrl+Space", {XK_Control_L}, XK_space, "32"},
         {"Alt+Space", {XK_Alt_L}, XK_space, "32"},
+        {"Ctrl+keypad 5", {XK_Control_L}, XK_KP_Begin, "0 143"},
+        {"Ctrl+keypad /", {XK_Control_L}, XK_KP_Divide, "0 149"},
+        {"Ctrl+keypad *", {XK_Control_L}, XK_KP_Multiply, "0 150"},
+        {"Ctrl+keypad -", {XK_Control_L}, XK_KP_Subtract, "0 142"},
+        {"Ctrl+keypad +", {XK_Control_L}, XK_KP_Add, "0 144"},
     };
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);

@@ -1,5 +1,6 @@
 #include "flows.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -392,7 +393,14 @@ float correlation_of(const std::vector<float>& x, const std::vector<float>& y) {
         sxx = as_float(sxx + square_of_deviation(x[i], xm));
         syy = as_float(syy + square_of_deviation(y[i], ym));
     }
-    if (sxx == 0.0F || syy == 0.0F) return 0.0F;
+    // No spread in x (then in y): 0. Spread arrays whose sums of squares
+    // are 0, subnormal or infinite in float: no coefficient.
+    const auto all_equal = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [&v](float e) { return e == v.front(); });
+    };
+    if (sxx == 0.0F) return all_equal(x) ? 0.0F : std::nanf("");
+    if (syy == 0.0F) return all_equal(y) ? 0.0F : std::nanf("");
+    if (!std::isnormal(sxx) || !std::isnormal(syy) || !std::isfinite(sxy)) return std::nanf("");
     return as_float(static_cast<Wide>(sxy) / std::sqrt(static_cast<Wide>(static_cast<double>(sxx) * syy)));
 }
 

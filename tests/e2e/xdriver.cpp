@@ -535,6 +535,17 @@ void Session::chord(const std::vector<unsigned long>& held, unsigned long keysym
     no_codes_came();
 }
 
+void Session::set_num_lock(bool on) {
+    check_running();
+    const unsigned mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    if (mask == 0) throw DriverError("the keyboard has no NumLock modifier");
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success) throw DriverError("no keyboard state");
+    // The key itself, which the program's window sees (and gives no codes
+    // for): the lock alone would not tell it.
+    if (((state.locked_mods & mask) != 0) != on) send_chord({}, keycode_of(XK_Num_Lock));
+}
+
 void Session::chord_right_alt(unsigned long keysym) {
     check_running();
     // The right Alt key by its XKB name, whatever the layout puts on it.
@@ -786,6 +797,20 @@ std::vector<std::string> Session::trace_texts(std::string_view kind) const {
         texts.push_back(time_end == std::string::npos ? std::string() : line.substr(time_end + 1));
     }
     return texts;
+}
+
+std::vector<Session::TraceLine> Session::trace_lines_of(std::string_view kind) const {
+    std::ifstream in(trace_);
+    std::vector<TraceLine> lines;
+    std::string line;
+    const std::string lead = std::string(kind) + " ";
+    while (std::getline(in, line)) {
+        if (!line.starts_with(lead)) continue;
+        const std::size_t time_end = std::min(line.find(' ', lead.size()), line.size());
+        lines.push_back({std::stoll(line.substr(lead.size(), time_end - lead.size())),
+                         time_end < line.size() ? line.substr(time_end + 1) : std::string()});
+    }
+    return lines;
 }
 
 // The outcome of every paste that typed nothing.

@@ -150,6 +150,9 @@ public:
     // appeared in the working directory for it. It must give no codes
     // either, and it shows no new picture.
     std::filesystem::path screenshot_by(const std::vector<unsigned long>& held, unsigned long keysym);
+    // NumLock on or off, as the keyboard's lock, without a key the program
+    // would see; it counts from the next key.
+    void set_num_lock(bool on);
     // A key pressed while the right Alt key is held: the key a layout with
     // a third level makes its AltGr, and others a second Alt.
     void chord_right_alt(unsigned long keysym);
@@ -178,6 +181,13 @@ public:
     int trace_beeps() const;
     // The titles the program gave its window after the first, in order.
     std::vector<std::string> trace_titles() const;
+    // The trace's lines of a kind ("key", "title"...), each with its time
+    // (nanoseconds of the program's monotonic clock) and its text.
+    struct TraceLine {
+        std::int64_t ns = 0;
+        std::string text;
+    };
+    std::vector<TraceLine> trace_lines_of(std::string_view kind) const;
     // The text on the clipboard and as the selection, and a paste asked for
     // the way given, where the program is to refuse it: returns once the
     // trace tells of one more paste that typed nothing (its outcome line).

@@ -4,17 +4,22 @@
 // gives the graphics failure message and status 1.
 //
 // In this test binary, the next allocation through operator new of at least
-// refuse_from bytes fails, once, when a test asks for it.
+// refuse_from bytes fails, once, when a test asks for it; and the bytes that
+// operator new holds are counted, with their peak.
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
+#include "files/table.h"
 #include "host/paste.h"
 #include "processing/pass_fixture.h"
 #include "processing/report_text.h"
@@ -28,6 +33,14 @@
 
 namespace {
 std::atomic<std::size_t> refuse_from{std::numeric_limits<std::size_t>::max()};
+std::atomic<std::size_t> held{0};
+std::atomic<std::size_t> held_peak{0};
+
+void release(void* block) noexcept {
+    if (block == nullptr) return;
+    held -= ::malloc_usable_size(block);
+    std::free(block);
+}
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -35,7 +48,13 @@ void* operator new(std::size_t size) {
         refuse_from = std::numeric_limits<std::size_t>::max();
         throw std::bad_alloc();
     }
-    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    if (void* block = std::malloc(size != 0 ? size : 1)) {
+        const std::size_t now = held += ::malloc_usable_size(block);
+        std::size_t peak = held_peak.load(std::memory_order_relaxed);
+        while (now > peak && !held_peak.compare_exchange_weak(peak, now)) {
+        }
+        return block;
+    }
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
@@ -47,15 +66,26 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
 
 namespace obrobka::testing {
 namespace {
+
+// The most bytes operator new held above those held at its start, over the
+// life of the object.
+class PeakAbove {
+public:
+    PeakAbove() : start_(held.load()) { held_peak = start_; }
+    std::size_t bytes() const { return held_peak.load() - start_; }
+
+private:
+    std::size_t start_;
+};
 
 // Refuses the next large allocation within the life of the object.
 class LargeAllocationFails {
@@ -105,6 +135,8 @@ TEST_F(MemoryTest, AReportThatCannotBeFormedFailsTheCopyAndLeavesTheFile) {
         run_with(host, [&] { appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size())); });
     }
     EXPECT_FALSE(appended);
+    EXPECT_EQ(host.told, std::vector<std::string>{"the report could not be appended to Obrob.txt (not enough memory "
+                                                  "to form the report), which is left as it was"});
     ASSERT_EQ(host.snapshots.size(), 1u) << "the failure message waits for one key";
     EXPECT_EQ(row_text(host.snapshots[0].console, 2).substr(0, 30), " Error- file is not found!!!!!");
     EXPECT_EQ(file_bytes("Obrob.txt"), old);
@@ -143,6 +175,75 @@ TEST_F(MemoryTest, ATableThatCannotBeHeldIsRefusedAndTheProgramGoesOn) {
     EXPECT_EQ(reasons,
               (std::vector<std::string>{"not enough memory to hold the table", "not enough memory to hold the table"}));
     EXPECT_EQ(entered, 30000) << "the pass that follows has the whole table";
+}
+
+// A line's memory is that of its bytes: a line of 16 MiB of separators (16
+// million empty fields, once 412 MB) read as a table pasted at the count
+// prompt, as a data file dropped there, and by obrobka --report, takes at
+// most a few times its length, and less than 64 MiB, whatever its
+// separators.
+TEST_F(MemoryTest, ALineOfSixteenMibOfSeparatorsTakesAFewTimesItsLength) {
+    const std::size_t length = largest_table_file - 8;
+    const auto repeated = [length](std::string_view piece) {
+        std::string text;
+        while (text.size() < length) text += piece;
+        return text;
+    };
+    // An empty row is typed as a column is; the rest are tables, the pass
+    // taken or refused.
+    const struct {
+        const char* name;
+        std::string text;
+        bool taken;
+    } lines[] = {
+        {"semicolons", std::string(length, ';'), true},
+        {"a pair, then semicolons", "1;2\n" + std::string(length, ';'), true},
+        {"a number, then commas", "1" + std::string(length, ','), false},
+        {"tabs between ones", repeated("1\t"), false},
+        {"blanks between ones", repeated("1 "), false},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        write_file("line.txt", line.text);
+        std::size_t pasted = 0;
+        std::size_t dropped = 0;
+        std::size_t reported = 0;
+        ScriptHost host;
+        PasteFeed feed;
+        host.call([&] {
+            std::string reason;
+            {
+                const PeakAbove peak;
+                EXPECT_EQ(feed.paste(line.text, reason), line.taken) << reason;
+                pasted = peak.bytes();
+            }
+            feed.clear();
+            {
+                const PeakAbove peak;
+                EXPECT_EQ(feed.drop("line.txt", reason), line.text.starts_with("1;2")) << reason;
+                dropped = peak.bytes();
+            }
+            feed.clear();
+        });
+        host.line("0");
+        run_pass(host);
+        reset_program();
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        {
+            const PeakAbove peak;
+            EXPECT_EQ(report_files({"line.txt"}, out, err), line.text.starts_with("1;2") ? 0 : 1);
+            reported = peak.bytes();
+        }
+        std::fclose(out);
+        std::fclose(err);
+        std::cout << line.name << ", " << line.text.size() << " bytes: at most " << pasted << " bytes more pasted, "
+                  << dropped << " dropped, " << reported << " by --report" << std::endl;
+        for (const std::size_t bytes : {pasted, dropped, reported}) {
+            EXPECT_LE(bytes, 3 * line.text.size());
+            EXPECT_LT(bytes, std::size_t{64} << 20);
+        }
+    }
 }
 
 // obrobka --report: a file whose table cannot be held adds nothing and ends

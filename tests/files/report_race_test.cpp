@@ -5,6 +5,7 @@
 // blocks one process at a chosen step until the test lets it go, or makes its
 // write fail part of the way through.
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -69,7 +70,7 @@ pid_t append_in_child(const std::string& bytes, std::function<int(AppendStep)> h
     if (child == 0) {
         ::alarm(60);
         fault_hook = std::move(hook);
-        const bool appended = append_to_results_file(bytes);
+        const bool appended = append_to_results_file(bytes).landed;
         if (done != nullptr) done->send('d');
         ::_exit(appended ? 0 : 1);
     }
@@ -149,8 +150,10 @@ TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
         const ScratchDir dir("lone");
         if (existing) write_file("Obrob.txt", "\r\nolder\r\n");
         fault_hook = [](AppendStep step) { return step == AppendStep::write ? 1000 : -1; };
-        EXPECT_FALSE(append_to_results_file(report_a));
+        const AppendOutcome outcome = append_to_results_file(report_a);
         fault_hook = nullptr;
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.reason, "No space left on device") << "a full disk is told as such";
         EXPECT_EQ(std::filesystem::exists("Obrob.txt"), existing);
         if (existing) {
             EXPECT_EQ(read_whole_file("Obrob.txt"), "\r\nolder\r\n");
@@ -158,26 +161,34 @@ TEST(ReportRace, ALoneFailingCopyIsRolledBack) {
     }
 }
 
-// Two first copies at once: the file the other made between this one's look
-// and its creation is appended to.
-// A lock that another program holds and never gives up is waited for a
-// bounded time, with the window kept alive meanwhile (Host::busy); then the
-// copy fails, with the file as it was.
-TEST(ReportRace, ALockHeldElsewhereIsWaitedForABoundedTimeWithTheWindowAlive) {
-    const ScratchDir dir("race");
-    write_file("Obrob.txt", "old\r\n");
-    const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    ScriptHost host;
-    errno = 0;
-    EXPECT_FALSE(append_to_results_file(report_a));
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    EXPECT_GT(host.busy_calls, 0) << "the window was not kept alive";
-    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
-    ::close(held);
-    EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
-    EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
+// A lock that another program holds and never gives up is waited for 2 s of
+// the clock, with the window kept alive meanwhile (Host::busy), however long
+// the window takes at it (a picture drawn again and again while it is
+// resized: 1,000 pauses of 2 ms once took as long as 1,000 of the window's
+// turns); then the copy fails, with the file as it was.
+TEST(ReportRace, ALockHeldElsewhereIsWaitedForTwoSecondsOfTheClockWithTheWindowAlive) {
+    for (const int turn_ms : {0, 20}) {
+        SCOPED_TRACE("the window's turn takes " + std::to_string(turn_ms) + " ms");
+        const ScratchDir dir("race");
+        write_file("Obrob.txt", "old\r\n");
+        const int held = ::open("Obrob.txt", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        ScriptHost host;
+        host.on_busy = [turn_ms] { ::usleep(static_cast<useconds_t>(turn_ms) * 1000); };
+        const auto start = std::chrono::steady_clock::now();
+        const AppendOutcome outcome = append_to_results_file(report_a);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(outcome.reason, "another program has held its lock for 2 s");
+        EXPECT_GT(host.busy_calls, 0) << "the window was not kept alive";
+        EXPECT_GE(waited, std::chrono::milliseconds(lock_wait_ms));
+        EXPECT_LT(waited, std::chrono::milliseconds(lock_wait_ms + 500)) << "the window's turns lengthened the wait";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n");
+        ::close(held);
+        EXPECT_TRUE(append_to_results_file(report_b)) << "the lock given up, the next copy lands";
+        EXPECT_EQ(read_whole_file("Obrob.txt"), "old\r\n" + report_b);
+    }
 }
 
 // The reports of a batch are synced once, before their lines: a sync that
@@ -198,6 +209,44 @@ TEST(ReportRace, ABatchWhoseSyncFailsFailsAndSaysSo) {
               "reports may be lost\n");
 }
 
+// A results file that an append creates has its folder synced, so that its
+// name lasts a power loss as its bytes do: in the copy itself, or with a
+// batch's one sync. A folder that cannot be synced fails the copy, and the
+// file it made is removed. A file there already needs no sync of its folder.
+TEST(ReportRace, AFileCreatedHasItsFolderSynced) {
+    const ScratchDir dir("folder");
+    int folder_syncs = 0;
+    bool fail = false;
+    fault_hook = [&](AppendStep step) {
+        if (step != AppendStep::folder_sync) return -1;
+        ++folder_syncs;
+        return fail ? 0 : -1;
+    };
+    EXPECT_TRUE(append_to_results_file(report_a));
+    EXPECT_EQ(folder_syncs, 1) << "created: the folder synced";
+    EXPECT_TRUE(append_to_results_file(report_b));
+    EXPECT_EQ(folder_syncs, 1) << "appended to: no sync of the folder";
+    std::filesystem::remove("Obrob.txt");
+    fail = true;
+    const AppendOutcome outcome = append_to_results_file(report_a);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(outcome.reason, "its folder could not be synced to the disk: Input/output error");
+    EXPECT_FALSE(std::filesystem::exists("Obrob.txt"));
+    // A batch: the folder is synced with the batch's sync, once.
+    fail = false;
+    folder_syncs = 0;
+    EXPECT_TRUE(append_to_results_file(report_a, Sync::later));
+    EXPECT_TRUE(append_to_results_file(report_b, Sync::later));
+    EXPECT_EQ(folder_syncs, 0);
+    EXPECT_TRUE(sync_results_file());
+    EXPECT_EQ(folder_syncs, 1);
+    EXPECT_TRUE(sync_results_file());
+    EXPECT_EQ(folder_syncs, 1);
+    fault_hook = nullptr;
+}
+
+// Two first copies at once: the file the other made between this one's look
+// and its creation is appended to.
 TEST(ReportRace, AFileCreatedMeanwhileIsAppendedTo) {
     const ScratchDir dir("created");
     fault_hook = [](AppendStep step) {

@@ -108,6 +108,25 @@ TEST_F(ReportTest, CoefficientAndStrengthLinesByClass) {
          {3e38F, 3e38F, -3e38F},
          {1, 2, 3},
          {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv undefined, 2 masiv 2.000000"}},
+        // Arrays that spread but whose sums of squares overflow or fall
+        // below single precision: r is undefined, with no verdict, where the
+        // means are numbers.
+        {"squares overflow",
+         {1e30F, 2e30F, 3e30F},
+         {1, 2, 3},
+         {"Koeficient korelasii: undefined",
+          "Seredni znachenna: 1 masiv 2000000181210659891582024548352.000000, 2 masiv 2.000000",
+          "Duspersia 1 masivy: undefined"}},
+        {"squares at the largest floats",
+         {3e38F, -3e38F},
+         {1, 2},
+         {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv 0.000000, 2 masiv 1.500000",
+          "Duspersia 1 masivy: undefined"}},
+        {"squares below the subnormals",
+         {1e-40F, 2e-40F, 3e-40F},
+         {1, 2, 3},
+         {"Koeficient korelasii: undefined", "Seredni znachenna: 1 masiv 0.000000, 2 masiv 2.000000",
+          "Duspersia 1 masivy: 0.000000"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = lines_of(report_of(c.x, c.y));
@@ -177,6 +196,7 @@ struct WriteOutcome {
     bool appended = false;
     int key_waits = 0;
     std::string message_row;
+    std::vector<std::string> told;  // the reason, beside the screen
 };
 
 WriteOutcome run_write(const std::vector<float>& xs, const std::vector<float>& ys) {
@@ -187,6 +207,7 @@ WriteOutcome run_write(const std::vector<float>& xs, const std::vector<float>& y
              [&] { outcome.appended = write_report(xs.data(), ys.data(), static_cast<std::int16_t>(xs.size())); });
     outcome.key_waits = static_cast<int>(host.snapshots.size());
     if (!host.snapshots.empty()) outcome.message_row = row_text(host.snapshots[0].console, 2);
+    outcome.told = host.told;
     return outcome;
 }
 
@@ -278,37 +299,59 @@ std::map<std::string, std::string> directory_state() {
 
 const char* const failure_message = " Error- file is not found!!!!!";
 
-void expect_refused(const WriteOutcome& outcome, const std::string& what) {
+// The old program's message on the screen, and beside it the reason: what
+// stands under the name, or the system's words.
+void expect_refused(const WriteOutcome& outcome, const std::string& what, const std::string& reason,
+                    const std::string& file = "Obrob.txt") {
     EXPECT_FALSE(outcome.appended) << what;
     EXPECT_EQ(outcome.key_waits, 1) << what << ": the message waits for one key";
     EXPECT_EQ(outcome.message_row.substr(0, 30), failure_message) << what;
+    EXPECT_EQ(outcome.told, std::vector<std::string>{"the report could not be appended to " + file + " (" + reason +
+                                                     "), which is left as it was"})
+        << what;
 }
 
 // Each case sets up the directory; the write must fail with its message and
 // leave every entry exactly as it was.
 TEST_F(ReportTest, FaultsLeaveEveryFileAsItWas) {
+    const std::string link = "a symbolic link, which is never followed";
     const struct {
         const char* name;
         std::function<void()> set_up;
+        std::string reason;
+        const char* file;
     } cases[] = {
-        {"a directory of that name", [] { std::filesystem::create_directory("Obrob.txt"); }},
-        {"a directory of that name in other letters", [] { std::filesystem::create_directory("obrob.txt"); }},
-        {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", "Obrob.txt"); }},
-        {"a dangling link", [] { std::filesystem::create_symlink("gone.txt", "Obrob.txt"); }},
+        {"a directory of that name", [] { std::filesystem::create_directory("Obrob.txt"); }, "a directory",
+         "Obrob.txt"},
+        {"a directory of that name in other letters", [] { std::filesystem::create_directory("obrob.txt"); },
+         "a directory", "obrob.txt"},
+        {"a link to /dev/full", [] { std::filesystem::create_symlink("/dev/full", "Obrob.txt"); }, link, "Obrob.txt"},
+        {"a dangling link", [] { std::filesystem::create_symlink("gone.txt", "Obrob.txt"); }, link, "Obrob.txt"},
         {"a link to a file",
          [] {
              std::ofstream("target.txt", std::ios::binary) << "kept\r\n";
              std::filesystem::create_symlink("target.txt", "OBROB.TXT");
-         }},
-        {"a named pipe", [] { ASSERT_EQ(::mkfifo("Obrob.txt", 0644), 0); }},
+         },
+         link, "OBROB.TXT"},
+        {"a named pipe", [] { ASSERT_EQ(::mkfifo("Obrob.txt", 0644), 0); }, "a named pipe, not a file", "Obrob.txt"},
     };
     for (const auto& c : cases) {
         for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
         c.set_up();
         const auto before = directory_state();
-        expect_refused(run_write(xs, ys), c.name);
+        expect_refused(run_write(xs, ys), c.name, c.reason, c.file);
         EXPECT_EQ(directory_state(), before) << c.name;
     }
+    // A named pipe that a reader holds open opens for writing, and is
+    // refused as what it is all the same.
+    for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+    ASSERT_EQ(::mkfifo("Obrob.txt", 0644), 0);
+    const int reader = ::open("Obrob.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    expect_refused(run_write(xs, ys), "a named pipe with a reader", "a named pipe, not a file");
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the pipe";
+    ::close(reader);
 }
 
 // Lowers the file-size limit for the life of the object; the old limit
@@ -353,7 +396,7 @@ TEST_F(ReportTest, FileSizeLimitInTheMiddleOfAReportLeavesNoPartOfIt) {
             ASSERT_TRUE(limit.ok());
             outcome = run_write(xs, ys);
         }
-        expect_refused(outcome, c.name);
+        expect_refused(outcome, c.name, "File too large");
         if (c.existing) {
             EXPECT_EQ(file_bytes("Obrob.txt"), old) << c.name;
         } else {
@@ -395,11 +438,14 @@ void give_to_nobody(const char* path) {
 }
 
 // The child's outcome of a write: 0 appended, 1 refused with the message
-// and its key, 2 anything else.
+// and its key and the system's reason, permission denied, 2 anything else.
 int write_in_child() {
     const WriteOutcome outcome = run_write(xs, ys);
     if (outcome.appended) return 0;
-    return outcome.key_waits == 1 && outcome.message_row.rfind(failure_message, 0) == 0 ? 1 : 2;
+    const std::vector<std::string> refused = {
+        "the report could not be appended to Obrob.txt (Permission denied), which is left as it was"};
+    return outcome.key_waits == 1 && outcome.message_row.rfind(failure_message, 0) == 0 && outcome.told == refused ? 1
+                                                                                                                   : 2;
 }
 
 TEST_F(ReportTest, ReadOnlyFileAndReadOnlyDirectoryRefuseTheReport) {

@@ -61,6 +61,26 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
         {"rounded once to single precision", "0.1 16777217\n", {0.1f}, {16777216}},
         {"tiny values as data entry takes them", "1e-50 -1e-50\n", {0}, {-0.0f}},
         {"a DOS end-of-file byte at the very end", "1 2\r\n3 4\r\n\x1A", {1, 3}, {2, 4}},
+        {"the first DOS end-of-file byte ends the text", "1 2\n\x1A\n3 4\n\x1A", {1}, {2}},
+        {"whatever follows it", std::string("1 2\r\n3 4\x1A\x00\xFF 5 6 7\n", 19), {1, 3}, {2, 4}},
+        {"a header in Windows-1251",
+         "\xD0\xEE\xF1\xF2, \xF1\xEC;\xC2\xE0\xE3\xE0, \xEA\xE3\r\n170;65,5\r\n",
+         {170},
+         {65.5f},
+         true},
+        {"a Ukrainian header in Windows-1251", "\xB2\xED\xE4\xE5\xEA\xF1\t\xD5\xB3\n1\t2\n", {1}, {2}, true},
+        {"a header in code page 866", "\x90\xAE\xE1\xE2 \x82\xA5\xE1\n1 2\n", {1}, {2}, true},
+        {"a code page 866 header that 1251 cannot read",
+         "\x8D\xAE\xAC\xA5\xE0;\xC4\xC4\x87\xAD\xA0\xE7\n1;2\n",
+         {1},
+         {2},
+         true},
+        {"a sign of Windows-1251 beside a Latin letter",
+         "Temp, \xB0"
+         "C;x\n1;2\n",
+         {1},
+         {2},
+         true},
         {"a header in another alphabet",
          "\xD0\x97\xD1\x80\xD1\x96\xD1\x81\xD1\x82;\xD0\x92\xD0\xB0\xD0\xB3\xD0\xB0\n170;65\n",
          {170},
@@ -82,9 +102,9 @@ TEST(TableReader, ReadsTheFormsToolsWrite) {
     }
 }
 
-// Whether a text is laid out as a table, whatever its cells hold: two
-// fields on at least two lines, and on more than half of the lines.
-TEST(TableReader, TellsATableByItsShape) {
+// Whether a text is a table, whatever its cells hold: some line holds two
+// fields or more. A column, one field a line, is not.
+TEST(TableReader, TellsATableByAnyLineOfSeveralFields) {
     const struct {
         const char* name;
         std::string text;
@@ -92,18 +112,25 @@ TEST(TableReader, TellsATableByItsShape) {
     } cases[] = {
         {"pairs between blanks", "1 2\n3 4\n", true},
         {"a spreadsheet copy with an empty cell", "1\t2\n3\t\n5\tn/a\n", true},
-        {"a header and a cell of words", "x;y\n1;2\nabc;4\n", true},
-        {"a count before the elements, as typed", "2\n1 2\n3 4\n", false},
-        {"a header of one word", "data\n1 2\n3 4\n", true},
-        {"one pair", "1 2\n", false},
-        {"a header and one pair", "x y\n1 2\n", true},
+        {"a count before the elements, as typed", "2\n1 2\n3 4\n", true},
+        {"one pair", "1 2\n", true},
+        {"three columns", "3\t10\t20\n4\t11\t21\n", true},
+        {"three columns after a column", "3\n4\n5\n1 2 3\n", true},
+        {"a leading empty column", ";1;2\n;3;4\n", true},
+        {"a cell missing", "1;\n", true},
+        {"several fields past a DOS end-of-file byte",
+         "5\n\x1A"
+         "1 2 3\n",
+         true},
         {"a column", "3\n1\n2\n3\n", false},
-        {"lines of several numbers", "4\n1 2 3 4\n2 4 5 5\n", false},
-        {"pairs among longer lines", "1 2\n3 4\n1 2 3\n4 5 6\n", false},
-        {"empty lines do not count", "\n\n1 2\n\n3 4\n\n\n", true},
+        {"a column with a header", "x\n1\n2\n", false},
+        {"a column with blanks around", "  1  \n 2\n", false},
+        {"a leading tab: an empty first column", "1\n\t2\n", true},
+        {"a column with empty rows", "1\n;\n , \n2\n", false},
+        {"one number", "7", false},
         {"nothing", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(looks_like_table(c.text), c.table) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(holds_several_fields(c.text), c.table) << c.name;
 }
 
 struct Refused {
@@ -158,7 +185,31 @@ TEST(TableReader, RefusesWithLineAndColumn) {
          "1 2\n3 \xEF\xBB\xBF"
          "4\xE2\x80\x8B\n",
          2, 3, "\"\\u{FEFF}4\\u{200B}\" is not a number"},
-        {"a DOS end-of-file byte before the end", "1 2\n\x1A\n3 4\n", 2, 1, "\"\\x1A\" is not a number"},
+        {"a NUL byte", std::string("1 2\n3\0 4\n", 9), 2, 2,
+         "a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text"},
+        {"a NUL byte in a header", std::string("x\0;\0y\0\n", 8), 1, 2,
+         "a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text"},
+        {"a NUL byte after the columns", std::string("1;2;3\n\0", 7), 2, 1,
+         "a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text"},
+        // The forms of a number that data entry refuses are numbers to the
+        // header rule: refused on the first line as on the second.
+        {"nan and inf on the first line", "nan;inf\n1;2\n", 1, 1, "\"nan\" is not a number"},
+        {"an infinity with a sign beside a word on the first line", "x -Infinity\n1 2\n", 1, 1,
+         "\"x\" is not a number"},
+        {"a NaN with its characters on the first line", "NAN(0x1f) y\n1 2\n", 1, 1, "\"NAN(0x1f)\" is not a number"},
+        {"hexadecimal reals on the first line", "0x1p3\t0X1.8P-1\n1\t2\n", 1, 1, "\"0x1p3\" is not a number"},
+        {"a hexadecimal integer on the first line", "0xA 0xB\n1 2\n", 1, 1, "\"0xA\" is not a number"},
+        // Words in no code page the reader knows are named by their bytes.
+        {"a header in Latin-1",
+         "Gr\xF6\xDF"
+         "e;Breite\n1;2\n",
+         1, 1,
+         "\"Gr\\xF6\\xDF"
+         "e\" is neither UTF-8, Windows-1251 nor code page 866 text: save the table as UTF-8"},
+        {"an unassigned byte of Windows-1251 among lines of 866", "x;\x98\xC4\n1;2\n", 1, 3,
+         "\"\\x98\\xC4\" is neither UTF-8, Windows-1251 nor code page 866 text: save the table as UTF-8"},
+        {"Windows-1251 words among data", "x;y\n1;\xC2\xE0\xE3\xE0\n", 2, 3,
+         "\"\\xC2\\xE0\\xE3\\xE0\" is not a number"},
         {"UTF-16",
          std::string("\xFF\xFE"
                      "1\0 \0"

@@ -126,6 +126,11 @@ const std::vector<KeyRun>& pc_codes() {
         {"Ctrl+keypad 9", {Key::keypad_9}, ctrl, scan(132)},
         {"Ctrl+keypad 8", {Key::keypad_8}, ctrl, scan(141)},
         {"Ctrl+keypad 2, 0, .", {Key::keypad_2, Key::keypad_0, Key::keypad_period}, ctrl, scan(145)},
+        // Ctrl with the keypad's 5, its minus and its plus, then / and *.
+        {"Ctrl+keypad -", {Key::keypad_minus}, ctrl, scan(142)},
+        {"Ctrl+keypad 5", {Key::keypad_5}, ctrl, scan(143)},
+        {"Ctrl+keypad +", {Key::keypad_plus}, ctrl, scan(144)},
+        {"Ctrl+keypad /, *", {Key::keypad_divide, Key::keypad_multiply}, ctrl, scan(149)},
         {"Ctrl+A...Z", keys_from(Key::letter_a, 26), ctrl, code(1)},
         {"Alt+Q...P", keys_of("qwertyuiop"), alt, scan(16)},
         {"Alt+A...L", keys_of("asdfghjkl"), alt, scan(30)},
@@ -292,19 +297,43 @@ TEST(KeyCodes, KeypadIsCursorKeysOnlyWhileNumLockIsOff) {
     }
 }
 
-// With Shift and NumLock off the keypad types its digits (Shift inverts
-// NumLock), from the table, since the window gives no text for them; that
-// press passes no text on, so nothing is typed twice.
-TEST(KeyCodes, ShiftWithTheKeypadAndNumLockOffTypesItsDigit) {
+// The keypad's digits and point type their text only with NumLock on and
+// no Shift. Otherwise a press gives the table's codes alone, and the
+// window's text for it is dropped: as a cursor key (keypad . as Del types
+// no point as well), or, with Shift and NumLock off, as the digit the table
+// types itself (Shift inverts NumLock), which the window may not give.
+TEST(KeyCodes, TheKeypadTypesItsTextOnlyWithNumLockOnAndNoShift) {
     const std::string characters = "0123456789.";
+    const std::uint8_t cursor_codes[] = {82, 79, 80, 81, 75, 0, 77, 71, 72, 73, 83};
     for (std::size_t i = 0; i < characters.size(); ++i) {
+        SCOPED_TRACE(std::string("keypad ") + characters[i]);
         const Key key = static_cast<Key>(static_cast<int>(Key::keypad_0) + static_cast<int>(i));
         const auto character = static_cast<std::uint8_t>(characters[i]);
-        EXPECT_EQ(describe(key_codes(key, shift)), describe(code(character))) << characters[i];
-        const KeyAction action = key_action({.key = key, .modifiers = shift});
-        EXPECT_EQ(describe(action.codes), describe(code(character))) << characters[i];
-        EXPECT_FALSE(action.text) << characters[i];
-        EXPECT_TRUE(key_action({.key = key, .modifiers = num_lock}).text) << characters[i];
+        const KeyCodes cursor = cursor_codes[i] != 0 ? scan(cursor_codes[i]) : nothing();
+        const struct {
+            const char* name;
+            Modifiers modifiers;
+            KeyCodes codes;
+            bool text;
+        } cases[] = {
+            {"NumLock off", none, cursor, false},
+            {"NumLock on and Shift", shift_num_lock, cursor, false},
+            {"Shift, NumLock off", shift, code(character), false},
+            {"NumLock on", num_lock, nothing(), true},
+        };
+        for (const auto& c : cases) {
+            const KeyAction action = key_action({.key = key, .modifiers = c.modifiers});
+            EXPECT_EQ(describe(action.codes), describe(c.codes)) << c.name;
+            EXPECT_EQ(action.text, c.text) << c.name;
+        }
+    }
+    // The keypad's signs type their characters, whatever NumLock.
+    for (const Key key : {Key::keypad_divide, Key::keypad_multiply, Key::keypad_minus, Key::keypad_plus}) {
+        for (const Modifiers m : {none, num_lock, shift}) {
+            const KeyAction action = key_action({.key = key, .modifiers = m});
+            EXPECT_EQ(describe(action.codes), describe(nothing())) << static_cast<int>(key);
+            EXPECT_TRUE(action.text) << static_cast<int>(key);
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,49 @@ TEST(Trace, OneLinePerKeyAndPicture) {
     const std::int64_t before = monotonic_ns();
     EXPECT_LE(before, monotonic_ns());
     std::filesystem::remove(path);
+}
+
+// Only a regular file is a trace: a named pipe (with a reader or none) and
+// a device are refused at once, never waited for, and nothing is written
+// to them; a regular file is emptied first.
+TEST(Trace, OnlyARegularFileIsOpenedAndNothingWaits) {
+    const auto folder = std::filesystem::temp_directory_path() / ("obrobka-trace-kinds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::uint8_t code[] = {27};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A wait in the open would end here.
+        ::alarm(5);
+        Trace lonely;
+        lonely.open(pipe.c_str());
+        lonely.key(code, 1);
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        Trace read;
+        read.open(pipe.c_str());
+        read.key(code, 1);
+        char byte = 0;
+        const bool nothing = ::read(reader, &byte, 1) <= 0;
+        Trace device;
+        device.open("/dev/null");
+        device.key(code, 1);
+        ::_exit(nothing ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    const auto file = folder / "trace.txt";
+    {
+        std::ofstream(file) << "an old trace, long before this one\n";
+        Trace trace;
+        trace.open(file.c_str());
+        trace.key(code, 1);
+    }
+    EXPECT_EQ(without_times(contents(file)), "key 27\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Trace, OffWithoutAPath) {

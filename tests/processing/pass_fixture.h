@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/c_numbers.h"
 #include "files/report.h"
 #include "processing/processing.h"
 #include "processing/report_text.h"
@@ -100,6 +101,15 @@ inline ScriptHost& type_pass(ScriptHost& host, const std::vector<float>& xs, con
     host.line(std::to_string(xs.size()));
     for (const float v : xs) host.line(std::to_string(v));
     for (const float v : ys) host.line(std::to_string(v));
+    return host;
+}
+
+// Types a pass with every value as its shortest text, which reads back as
+// the same float: also values too small for six decimals, such as 1e-40.
+inline ScriptHost& type_exact_pass(ScriptHost& host, const std::vector<float>& xs, const std::vector<float>& ys) {
+    host.line(std::to_string(xs.size()));
+    for (const float v : xs) host.line(c_shortest(v));
+    for (const float v : ys) host.line(c_shortest(v));
     return host;
 }
 

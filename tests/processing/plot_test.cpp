@@ -302,6 +302,12 @@ TEST_F(PlotTest, WithoutALineTheTextSaysWhyAndAConstantYGivesAFlatLine) {
         {"identical pairs", {{2, 2}, {3, 3}}, "Лiнiю не побудовано: усi x рiвнi"},
         {"a spread of 1e-30", {{1e-30F, 2e-30F}, {1, 2}}, "Лiнiю не побудовано: розкид завеликий або замалий"},
         {"the float limits", {{largest, -largest}, {1, 2}}, "Лiнiю не побудовано: розкид завеликий або замалий"},
+        {"squares of x overflow",
+         {{1e30F, 2e30F, 3e30F}, {1, 2, 3}},
+         "Лiнiю не побудовано: розкид завеликий або замалий"},
+        {"squares of x below the subnormals",
+         {{1e-40F, 2e-40F, 3e-40F}, {1, 2, 3}},
+         "Лiнiю не побудовано: розкид завеликий або замалий"},
         {"constant y", {{1, 2, 4}, {5, 5, 5}}, nullptr},
     };
     for (const auto& c : cases) {
@@ -319,6 +325,9 @@ TEST_F(PlotTest, WithoutALineTheTextSaysWhyAndAConstantYGivesAFlatLine) {
             EXPECT_TRUE(line_pixels.empty());
             EXPECT_TRUE(shows_text(canvas(), 62, 384, "undefined", green));
             EXPECT_TRUE(shows_text(canvas(), 62, 408, "undefined", green));
+            // r as the results screen shows it: a number when both arrays'
+            // sums of squares are within the range.
+            EXPECT_EQ(shows_text(canvas(), 502, 408, "undefined", green), std::isnan(layout.r));
             continue;
         }
         EXPECT_TRUE(shows_label(52, 432, utf8_to_cp866("лiнiя регресii y = a + b*x")));

@@ -144,17 +144,42 @@ TEST_F(ResultsTest, WordsFollowTheCoefficientAndUndefinedValuesShowAsAWord) {
          Strength::medium,
          Direction::direct,
          "3999999983616.000000"},
+        // Spread arrays whose sums of squares leave the single-precision
+        // range: no coefficient and no words.
+        {"squares overflow",
+         {1e30F, 2e30F, 3e30F},
+         {1, 2, 3},
+         "undefined",
+         Strength::none,
+         Direction::none,
+         "undefined"},
+        {"squares at the largest floats",
+         {3e38F, -3e38F},
+         {1, 2},
+         "undefined",
+         Strength::none,
+         Direction::none,
+         "undefined"},
+        {"squares below the subnormals",
+         {1e-40F, 2e-40F, 3e-40F},
+         {1, 2, 3},
+         "undefined",
+         Strength::none,
+         Direction::none,
+         "0.000000"},
     };
     for (const auto& c : cases) {
         reset_program();
         ScriptHost host;
         Canvas plain;
-        type_pass(host, c.x, c.y);
+        type_exact_pass(host, c.x, c.y);
         take_plain(host, plain).key(27);
         run_pass(host);
         EXPECT_TRUE(shows_text(plain, 130, 240, c.coefficient, 2)) << c.name;
         EXPECT_TRUE(shows_text(plain, 130, 125, c.dispersion_x, 2)) << c.name;
-        if (c.strength != Strength::none) {
+        if (c.strength == Strength::none) {
+            EXPECT_EQ(count_color(plain, 413, 240, 498, 247, 2), 0) << c.name;
+        } else {
             // The comma of "абсолютною," runs two pixels into the direction
             // word's place, so the letters are checked without it.
             const std::string& word = strength_word(c.strength);
@@ -166,6 +191,19 @@ TEST_F(ResultsTest, WordsFollowTheCoefficientAndUndefinedValuesShowAsAWord) {
             EXPECT_TRUE(shows_text(plain, 499, 240, direction_word(c.direction), 2)) << c.name;
         }
     }
+}
+
+// The whole screen of a pass whose coefficient cannot be formed: its
+// field says "undefined" and the field of the words stays white.
+TEST_F(ResultsTest, UndefinedCoefficientShowsNoWords) {
+    ScriptHost host;
+    type_pass(host, {1e30F, 2e30F, 3e30F}, {1, 2, 3});
+    host.key(27);
+    run_pass(host);
+    ASSERT_FALSE(host.snapshots.empty());
+    const Snapshot& results = host.snapshots.back();
+    ASSERT_TRUE(results.graphics);
+    EXPECT_TRUE(matches_golden("results_undefined_r", results.picture));
 }
 
 TEST_F(ResultsTest, CountOfOneShowsTheSpreadAsUndefined) {

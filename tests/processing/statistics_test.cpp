@@ -216,6 +216,36 @@ TEST(Correlation, IsZeroWithoutSpreadWhateverTheOtherArray) {
     EXPECT_EQ(korel(one.data(), another.data(), 1), 0.0F);
 }
 
+// Arrays that spread, but whose sums of squares or products leave the
+// normal single-precision range, have no coefficient: too large (an
+// infinite sum) or too small (a sum of squares that is 0 or subnormal) for
+// it to carry their shape. Just inside the range it is formed as before,
+// and an array whose elements are all equal gives 0 whatever the other.
+TEST(Correlation, IsUndefinedWhereItsSumsLeaveTheRangeAndFormedWithin) {
+    const struct {
+        const char* name;
+        std::vector<float> x, y;
+        const char* r;
+    } cases[] = {
+        {"squares of x overflow", {1e30F, 2e30F, 3e30F}, {1, 2, 3}, "undefined"},
+        {"squares of y overflow", {1, 2, 3}, {1e30F, 2e30F, 3e30F}, "undefined"},
+        {"squares at the largest floats", {3e38F, -3e38F}, {1, 2}, "undefined"},
+        {"squares of x below the subnormals", {1e-40F, 2e-40F, 3e-40F}, {1, 2, 3}, "undefined"},
+        {"squares of y below the subnormals", {3, 2, 1}, {1e-40F, 2e-40F, 3e-40F}, "undefined"},
+        {"subnormal sums of squares", {1e-22F, 3e-22F}, {2e-22F, 1e-22F}, "undefined"},
+        {"squares of 2e19 overflow", {0, 2e19F, 4e19F}, {1, 2, 3}, "undefined"},
+        {"squares of 1e19 within the range", {1e19F, 2e19F, 3e19F}, {1, 2, 3}, "1.000000"},
+        {"squares of 2e-19 within the range", {2e-19F, 4e-19F, 6e-19F}, {3, 2, 1}, "-1.000000"},
+        {"x equal, squares of y overflow", {7, 7, 7}, {1e30F, 2e30F, 3e30F}, "0.000000"},
+        {"squares of x overflow, y equal", {1e30F, 2e30F, 3e30F}, {5, 5, 5}, "0.000000"},
+        {"x equal and subnormal", {1e-40F, 1e-40F, 1e-40F}, {1, 2, 3}, "0.000000"},
+        {"one pair", {1e30F}, {1e-40F}, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(result_text(korel(c.x.data(), c.y.data(), count(c.x))), c.r) << c.name;
+    }
+}
+
 TEST(Dispersion, DoesNotDependOnTheSignOfTheDeviations) {
     const std::vector<float> values{1.25F, -7.5F, 3.0F, 1000.125F, -0.01F};
     std::vector<float> negated;

@@ -14,6 +14,7 @@
 #include "host/paste.h"
 #include "processing/pass_fixture.h"
 #include "screen/keyboard.h"
+#include "support/float_bits.h"
 #include "support/scratch_dir.h"
 
 namespace obrobka::testing {
@@ -93,24 +94,28 @@ TEST_F(TableEntryTest, PastedTableTypesAsTypedAndGivesTheReport) {
     }
 }
 
-// The arrays of a pass of three pairs after one paste at the count prompt
-// and the rest typed.
+// The arrays of a pass after pastes at the count prompt (one after
+// another, before the first is typed) and the rest typed.
 struct Entered {
     std::vector<float> x, y;
     int beeps = 0;
+    std::vector<std::string> reasons;  // of the pastes refused
 };
 
-Entered paste_then_type(const std::string& before, const std::string& text, const std::vector<std::string>& after) {
+Entered paste_then_type(const std::string& before, const std::vector<std::string>& texts,
+                        const std::vector<std::string>& after) {
     ScriptHost host;
     PasteFeed feed;
+    Entered entered;
     if (!before.empty()) host.text(before);
-    host.call([&feed, text] {
-        std::string reason;
-        feed.paste(text, reason);
+    host.call([&feed, &texts, &entered] {
+        for (const std::string& text : texts) {
+            std::string reason;
+            if (!feed.paste(text, reason)) entered.reasons.push_back(reason);
+        }
         while (feed.active()) feed.feed();
     });
     for (const std::string& line : after) host.line(line);
-    Entered entered;
     host.call([&entered] {
         entered.x.assign(x, x + q);
         entered.y.assign(y, y + q);
@@ -121,28 +126,154 @@ Entered paste_then_type(const std::string& before, const std::string& text, cons
     return entered;
 }
 
-TEST_F(TableEntryTest, OtherPastesTypeAsTheyAlwaysDid) {
-    // A column of numbers: the count, then the elements.
-    Entered e = paste_then_type("", "3\n1\n2\n3\n", {"4", "5", "6"});
-    EXPECT_EQ(e.x, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(e.y, (std::vector<float>{4, 5, 6}));
-    // One line of two numbers: a count and the first x.
-    e = paste_then_type("", "3 7\n", {"8 9", "1 2 3"});
-    EXPECT_EQ(e.x, (std::vector<float>{7, 8, 9}));
-    EXPECT_EQ(e.y, (std::vector<float>{1, 2, 3}));
-    // A reply already begun at the prompt: the paste goes on from it.
-    e = paste_then_type("1", "1 2\n3 4\n", {"5 6", "7", "8"});
-    EXPECT_EQ(e.x.size(), 11u);
-    // A count, then pairs of elements a line: the keys of a pass, typed.
-    e = paste_then_type("", "3\n1 2\n3 4\n5 6\n", {});
-    EXPECT_EQ(e.x, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(e.y, (std::vector<float>{4, 5, 6}));
-    // Lines of several numbers are no table either: "1,5 2,5" is a count
-    // of 1 followed by text, refused.
-    e = paste_then_type("", "1,5 2,5\n2 8 9\n", {"5 6"});
-    EXPECT_EQ(e.beeps, 1);
-    EXPECT_EQ(e.x, (std::vector<float>{8, 9}));
-    EXPECT_EQ(e.y, (std::vector<float>{5, 6}));
+// A column, one field a line, types as it always did: the count, then the
+// elements. A text with two fields or more on any line is a table: the pass
+// when it reads as one, else refused whole with the reader's reason, and
+// nothing of it typed; so is a table where a reply or a paste stands. A NUL
+// byte refuses a paste whole.
+TEST_F(TableEntryTest, AColumnTypesAndAnyOtherTableIsThePassOrRefusedWhole) {
+    const std::string third = "a third column: a line holds one pair, x and y";
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<std::string> pasted;
+        std::vector<std::string> after;
+        std::vector<float> x, y;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a column: the count, then the elements", "", {"3\n1\n2\n3\n"}, {"4", "5", "6"}, {1, 2, 3}, {4, 5, 6}, {}},
+        {"one line of two numbers: a pass of one pair", "", {"3 7\n"}, {}, {3}, {7}, {}},
+        {"three columns by tabs",
+         "",
+         {"3\t10\t20\n4\t11\t21\n5\t12\t22\n6\t13\t23\n"},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {"line 1, column 6: " + third}},
+        {"three columns by blanks after a header",
+         "",
+         {"n x y\n1 10 20\n2 11 21\n"},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {"line 2, column 6: " + third}},
+        {"a leading empty column",
+         "",
+         {";1;2\n;3;4\n"},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {
+             "line 1, column 1: a number is "
+             "missing: a line holds one pair, x "
+             "and y",
+         }},
+        {"a count, then pairs a line",
+         "",
+         {"3\n1 2\n3 4\n5 6\n"},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {"line 1, column 1: \"3\" stands alone: a line holds one pair, x and y"}},
+        {"decimal commas beside blanks",
+         "",
+         {"1,5 2,5\n2 8 9\n"},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {
+             "line 1, column 3: \"5 2\" is not a number",
+         }},
+        {"a table at a reply begun",
+         "1",
+         {"1 2\n3 4\n"},
+         {"", "5", "6"},
+         {5},
+         {6},
+         {"the count prompt holds a reply being typed: a table is pasted at an empty prompt"}},
+        {"a table behind a paste still to be typed",
+         "",
+         {"2\n", "1 2\n3 4\n"},
+         {"1", "2", "3", "4"},
+         {1, 2},
+         {3, 4},
+         {"a paste is still being typed"}},
+        {"a NUL in a column",
+         "",
+         {std::string("3\n1\0\n2\n", 7)},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {"the text holds a NUL byte: it is binary data or UTF-16, not text"}},
+        {"a NUL in a table",
+         "",
+         {std::string("1 2\n3\0 4\n", 9)},
+         {"1", "8", "9"},
+         {8},
+         {9},
+         {"line 2, column 2: a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Entered e = paste_then_type(c.before, c.pasted, c.after);
+        EXPECT_EQ(e.x, c.x);
+        EXPECT_EQ(e.y, c.y);
+        EXPECT_EQ(e.reasons, c.reasons);
+        EXPECT_EQ(e.beeps, 0) << "nothing of a refused paste was typed";
+    }
+}
+
+// Each hostile table (tests/tables) pasted and dropped at the count prompt
+// gives what the table reader gives: the same pass, bit for bit, or the
+// same refusal by line and column with nothing typed.
+TEST_F(TableEntryTest, TheHostileTablesArePastedAndDroppedAsTheReaderReadsThem) {
+    const std::filesystem::path tables = std::filesystem::path(OBROBKA_SOURCE_DIR) / "tests/tables";
+    int taken = 0;
+    int refused = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tables)) {
+        const std::string name = entry.path().filename().string();
+        const std::string bytes = read_whole_file(entry.path());
+        Table table;
+        TableFault fault;
+        const bool read = read_table(bytes, table, fault);
+        (read ? taken : refused) += 1;
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(name + (drop ? ", dropped" : ", pasted"));
+            ASSERT_TRUE(holds_several_fields(bytes)) << "a paste of it is a table";
+            ScriptHost host;
+            PasteFeed feed;
+            std::string reason;
+            bool typed = false;
+            std::vector<float> xs, ys;
+            host.call([&] {
+                typed = drop ? feed.drop(entry.path().string(), reason) : feed.paste(bytes, reason);
+                if (!typed) {
+                    EXPECT_EQ(keys_pending(), 0u);
+                }
+                while (feed.active()) feed.feed();
+            });
+            if (!read) host.line("0");
+            host.call([&] {
+                xs.assign(x, x + q);
+                ys.assign(y, y + q);
+            });
+            host.key(key_escape);
+            run_pass(host);
+            reset_program();
+            EXPECT_EQ(typed, read) << reason;
+            if (!read) {
+                EXPECT_EQ(reason, fault_text(fault));
+                continue;
+            }
+            ASSERT_EQ(xs.size(), table.x.size());
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                EXPECT_EQ(testing::float_bits(xs[i]), testing::float_bits(table.x[i])) << "x " << i;
+                EXPECT_EQ(testing::float_bits(ys[i]), testing::float_bits(table.y[i])) << "y " << i;
+            }
+        }
+    }
+    EXPECT_GE(taken, 30);
+    EXPECT_GE(refused, 30);
 }
 
 // A spreadsheet copy with one cell that is no number, pasted or dropped at

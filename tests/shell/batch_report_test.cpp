@@ -128,6 +128,30 @@ TEST_F(BatchReportTest, TwoFilesGiveTwoReportsInOrder) {
     EXPECT_EQ(file_bytes("Obrob.txt"), typed);
 }
 
+// Spread arrays whose sums overflow or underflow single precision: r is
+// undefined in the line as in the report, which is the typed pass's.
+TEST_F(BatchReportTest, AnUndefinedCoefficientIsToldWithoutAVerdict) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> passes = {
+        {{"1e30", "1"}, {"2e30", "2"}, {"3e30", "3"}},
+        {{"3e38", "1"}, {"-3e38", "2"}},
+        {{"1e-40", "1"}, {"2e-40", "2"}, {"3e-40", "3"}},
+    };
+    const std::string typed = typed_reports(passes);
+    std::vector<std::string> names;
+    for (const auto& pass : passes) {
+        names.push_back("pass" + std::to_string(names.size() + 1) + ".txt");
+        std::string text;
+        for (const auto& [x, y] : pass) text += x + " " + y + "\n";
+        write_file(names.back(), text);
+    }
+    const ReportRun run = run_report(names);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string no_verdict = "r = undefined, no judgement: its sums leave the single-precision range\n";
+    EXPECT_EQ(run.out, "pass1.txt: 3 pairs, " + no_verdict + "pass2.txt: 2 pairs, " + no_verdict +
+                           "pass3.txt: 3 pairs, " + no_verdict);
+    EXPECT_EQ(file_bytes("Obrob.txt"), typed);
+}
+
 TEST_F(BatchReportTest, ARefusedFileAddsNothingAndEndsTheRun) {
     write_file("Obrob.txt", "an earlier report\r\n");
     write_file("good.txt", "1 2\n2 4\n3 5\n");
@@ -174,7 +198,9 @@ TEST_F(BatchReportTest, FilesThatCannotServe) {
     std::filesystem::create_symlink("elsewhere.txt", "OBROB.TXT");
     const ReportRun run = run_report({"one.txt"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "obrobka: one.txt: the report could not be appended to OBROB.TXT, which is left as it was\n");
+    EXPECT_EQ(run.err,
+              "obrobka: one.txt: the report could not be appended to OBROB.TXT (a symbolic link, which is never "
+              "followed), which is left as it was\n");
     EXPECT_FALSE(std::filesystem::exists("elsewhere.txt"));
 }
 
@@ -189,7 +215,7 @@ TEST(BatchReport, JudgementInEnglish) {
         {0.9f, "strong direct correlation"},
         {-1.0f, "absolute inverse correlation"},
         {1.00000012f, "absolute direct correlation"},
-        {std::numeric_limits<float>::quiet_NaN(), "no judgement"},
+        {std::numeric_limits<float>::quiet_NaN(), "no judgement: its sums leave the single-precision range"},
     };
     for (const auto& c : cases) EXPECT_EQ(judgement_in_english(c.r), c.words) << c.r;
 }

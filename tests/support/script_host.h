@@ -61,14 +61,20 @@ public:
     int opened = 0;  // open_graphics calls
     int closed = 0;  // close_graphics calls
     int beeps = 0;
-    int busy_calls = 0;  // Host::busy, while the program waited of its own accord
+    int busy_calls = 0;             // Host::busy, while the program waited of its own accord
+    std::vector<std::string> told;  // Host::tell's messages
+    std::function<void()> on_busy;  // what each Host::busy does besides
 
     bool open_graphics(std::string& reason) override;
     void close_graphics() override;
     void wait_for_key() override;
     [[noreturn]] void end_program(int status) override;
     void beep() override { ++beeps; }
-    void busy() override { ++busy_calls; }
+    void busy() override {
+        ++busy_calls;
+        if (on_busy) on_busy();
+    }
+    void tell(const std::string& message) override { told.push_back(message); }
 
     const Snapshot& last() const { return snapshots.back(); }
 

@@ -43,9 +43,10 @@ TYPED_RESULTS = (
     "\r\nStandartne zmishenna 1 masivy: 58.137699"
     "\r\nStandartne zmishenna 2 masivy: 34.844543\r\n")
 
-# The pasted pass: a spreadsheet's two columns would come as lines of their
-# own; here the count, then the x and the y values.
+# The README's pass: typed as the count, then the x and the y values; pasted
+# as a spreadsheet's two columns, x beside y.
 PASTED_TEXT = "4\n1 2 3 4\n2 4 5 5\n"
+PASTED_TABLE = "x\ty\n1\t2\n2\t4\n3\t5\n4\t5\n"
 PASTED_PAIRS = [(1.0, 2.0), (2.0, 4.0), (3.0, 5.0), (4.0, 5.0)]
 PASTED_RESULTS = (
     "\r\nKoeficient korelasii: 0.912871"
@@ -385,7 +386,7 @@ def run(web_dir, goldens, desktop):
             step("a pasted pass (Ctrl+V), copied after the first report")
             session.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
                          origin=server.url.rstrip("/"))
-            session.evaluate("navigator.clipboard.writeText(%r)" % PASTED_TEXT, await_promise=True)
+            session.evaluate("navigator.clipboard.writeText(%r)" % PASTED_TABLE, await_promise=True)
 
             def paste():
                 session.call("Input.dispatchKeyEvent", type="rawKeyDown", key="v", code="KeyV",

@@ -373,6 +373,9 @@ def run(web_dir, goldens, desktop, engine):
         check(refused == ["SecurityError", "SecurityError"], "the storage was not refused: %s" % refused)
         page.started("the storage refused")
         page.to_menu()
+        message = page.message()
+        check(re.search(r"\b(cannot|can't|can not|not)\b.*\bkept\b", message, re.IGNORECASE),
+              "the page does not say that reports cannot be kept: %r" % message)
         page.tab.key("p")
         page.tab.type(README_PASS[0])
         page.wait_for_screen("results_screen.png")
@@ -380,8 +383,9 @@ def run(web_dir, goldens, desktop, engine):
         shown = page.wait_for_change(page.golden("results_screen.png"), "c showed nothing")
         check(shown != page.golden("copy_notice.png"), "a report that cannot be kept is shown as copied")
         message = page.message()
-        check(re.search(r"\b(cannot|can't|can not|not)\b.*\bkept\b", message, re.IGNORECASE),
-              "the page does not say that reports cannot be kept: %r" % message)
+        check(message == "The report could not be appended to Obrob.txt (it could not be synced to the disk: "
+                         "Permission denied), which is left as it was",
+              "the page does not say why the copy failed: %r" % message)
         page.tab.key(" ")
         page.wait_for_screen("results_screen.png")
         page.tab.key("Escape")

@@ -105,6 +105,8 @@ public:
         if (window_ != nullptr) key_wait_.busy();
     }
 
+    void tell(const std::string& message) override { key_wait_.tell(message); }
+
 private:
     // The key wait's calls.
     bool ready_surface(bool& same) override {
@@ -391,6 +393,16 @@ private:
     // beeps too, with the reason on standard error and in the trace.
     void paste(bool selection) {
         if (key_wait_.paste_refused()) return;
+        // Through the X server, every byte of the text (SDL's own way cuts
+        // it at a NUL byte); elsewhere, SDL's.
+        std::string whole;
+        std::string reason;
+        for (const bool primary : {selection, false}) {
+            const SelectionRead read = read_selection(window_, primary, whole, reason);
+            if (read == SelectionRead::too_large) return key_wait_.paste_undelivered(reason);
+            if (read == SelectionRead::text) return key_wait_.paste(whole);
+            if (!selection) break;
+        }
         SDL_ClearError();
         char* text = nullptr;
         if (selection) text = SDL_GetPrimarySelectionText();

@@ -46,10 +46,22 @@ inline constexpr WebKey named_keys[] = {
     {" ", Key::space},
 };
 inline constexpr WebKey keypad_places[] = {
-    {"NumpadEnter", Key::keypad_enter}, {"Numpad0", Key::keypad_0}, {"Numpad1", Key::keypad_1},
-    {"Numpad2", Key::keypad_2},         {"Numpad3", Key::keypad_3}, {"Numpad4", Key::keypad_4},
-    {"Numpad5", Key::keypad_5},         {"Numpad6", Key::keypad_6}, {"Numpad7", Key::keypad_7},
-    {"Numpad8", Key::keypad_8},         {"Numpad9", Key::keypad_9}, {"NumpadDecimal", Key::keypad_period},
+    {"NumpadEnter", Key::keypad_enter},
+    {"Numpad0", Key::keypad_0},
+    {"Numpad1", Key::keypad_1},
+    {"Numpad2", Key::keypad_2},
+    {"Numpad3", Key::keypad_3},
+    {"Numpad4", Key::keypad_4},
+    {"Numpad5", Key::keypad_5},
+    {"Numpad6", Key::keypad_6},
+    {"Numpad7", Key::keypad_7},
+    {"Numpad8", Key::keypad_8},
+    {"Numpad9", Key::keypad_9},
+    {"NumpadDecimal", Key::keypad_period},
+    {"NumpadDivide", Key::keypad_divide},
+    {"NumpadMultiply", Key::keypad_multiply},
+    {"NumpadSubtract", Key::keypad_minus},
+    {"NumpadAdd", Key::keypad_plus},
 };
 // The typing keys that are no letter or digit: by their symbol, and by their
 // place on a US keyboard.

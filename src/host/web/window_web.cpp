@@ -80,7 +80,7 @@ class PageHost final : public Host, KeyWait::Window {
 public:
     PageHost() : frame_(static_cast<std::size_t>(shown_width) * shown_height), key_wait_(*this, paste_intervals) {
         // The same trace as the desktop's, on the browser's console.
-        if (obrobka_web_trace_wanted() != 0) key_wait_.trace().open("/dev/stdout");
+        if (obrobka_web_trace_wanted() != 0) key_wait_.trace().open_standard_output();
         key_wait_.start();
     }
 
@@ -103,6 +103,8 @@ public:
     }
 
     void beep() override { key_wait_.beep(); }
+
+    void tell(const std::string& message) override { key_wait_.tell(message); }
 
     KeyAnswer key(std::string_view symbol, std::string_view code, int modifier_bits, bool repeat) {
         const KeyPress press = key_press(symbol, code, modifier_bits, repeat);
@@ -265,8 +267,10 @@ EMSCRIPTEN_KEEPALIVE void obrobka_web_type(const char* utf8) {
     if (obrobka::page != nullptr) obrobka::page->type(utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8) {
-    if (obrobka::page != nullptr) obrobka::page->paste(utf8);
+// The clipboard's text, bytes long: a NUL byte in it is the text's own.
+EMSCRIPTEN_KEEPALIVE void obrobka_web_paste(const char* utf8, int bytes) {
+    if (obrobka::page != nullptr && bytes >= 0)
+        obrobka::page->paste(std::string_view(utf8, static_cast<std::size_t>(bytes)));
 }
 
 // A data file opened or dropped on the page, written at path: "" when its

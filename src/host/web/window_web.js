@@ -564,7 +564,11 @@ var LibraryObrobkaPage = {
       var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
       event.preventDefault();
       if (!text || obrobkaPage.ended) return;
-      Module['_obrobka_web_paste'](obrobkaPage.hand([text])[0]);
+      // By its length, so that a NUL in the text is seen, not an end.
+      var bytes = new TextEncoder().encode(text);
+      var at = Module['_obrobka_web_room'](bytes.length + 1);
+      HEAPU8.set(bytes, at);
+      Module['_obrobka_web_paste'](at, bytes.length);
       obrobkaPage.resume();
     },
 
@@ -786,7 +790,18 @@ var LibraryObrobkaPage = {
       } catch (error) {
         synced = Promise.reject(error);
       }
-      synced.then(function() { wakeUp(0); }, function() { wakeUp({{{ cDefine('EIO') }}}); });
+      // The program tells the failure by its errno: a browser that keeps no
+      // files for the page refuses the permission, a full storage has no
+      // space left, anything else is an input/output error.
+      synced.then(function() { wakeUp(0); }, function(error) {
+        if (!obrobkaPage.results.db) {
+          wakeUp({{{ cDefine('EACCES') }}});
+        } else if (error && error.name === 'QuotaExceededError') {
+          wakeUp({{{ cDefine('ENOSPC') }}});
+        } else {
+          wakeUp({{{ cDefine('EIO') }}});
+        }
+      });
     });
   },
 };

@@ -35,7 +35,7 @@ const std::set<Key> typing_keys = [] {
     return keys;
 }();
 const std::set<Key> keypad_keys = [] {
-    std::set<Key> keys = keys_between(Key::keypad_0, Key::keypad_period);
+    std::set<Key> keys = keys_between(Key::keypad_0, Key::keypad_plus);
     keys.insert(Key::keypad_enter);
     return keys;
 }();
