@@ -328,7 +328,9 @@ class Run:
         if not self.first_picture(30, figures):
             raise cdp.CdpError("no first picture from the loopback's %s" % self.kind)
         time.sleep(READ_S)
-        figures["scale"] = self.session.evaluate("document.getElementById('screen').getBoundingClientRect().width / 640")
+        figures["scale"] = self.session.evaluate(
+            "(document.getElementById('screen-view') || document.getElementById('screen')).getBoundingClientRect()"
+            ".width / 640")
         # The page: the welcome, then the menu at the first key.
         at = self.key(" ")
         figures["first_key_ms"] = self.wait_for_draw(at) - at
