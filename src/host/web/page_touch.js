@@ -10,8 +10,8 @@
 // larger; the picture's box in the room the panel leaves is the program's
 // own rule (obrobka_web_place: the largest 4:3 box, sharp, or in whole
 // pixels when the page's "Whole pixels" asks for them), in device pixels,
-// so that the view is one canvas pixel a device pixel and the program's
-// scaler draws every one of them. The layout is worked out again at every
+// so that the view is one canvas pixel a device pixel, on the screen's own
+// (onDevicePixels), and the program's scaler draws every one of them. The layout is worked out again at every
 // change of the window's size, of the device pixel ratio (a zoom, another
 // monitor: a media query on the resolution), of full screen, and of the
 // panel's parts; only the parts in the page's flow count (the live region
@@ -117,10 +117,11 @@ var LibraryObrobkaTouch = {
       return height;
     },
 
-    // The height of the panel's first parts, which stay in view beside the
-    // picture: the entry line, the key bar and the status line (whichever
-    // are shown), from the panel's top.
-    firstPartsHeight: function(panel) {
+    // The height the panel keeps below the picture at the least: its first
+    // parts, which stay in view beside the picture (the entry line, the key
+    // bar and the status line, whichever are shown, from the panel's top),
+    // and room for its tallest control, so that each can be scrolled to.
+    leastPanelHeight: function(panel) {
       var top = panel.getBoundingClientRect().top;
       var bottom = top;
       ['entry-line', 'key-bar', 'message'].forEach(function(id) {
@@ -128,7 +129,11 @@ var LibraryObrobkaTouch = {
         if (!part || part.parentNode !== panel || !part.getClientRects().length) return;
         bottom = Math.max(bottom, part.getBoundingClientRect().bottom);
       });
-      return bottom - top;
+      var tallest = 0;
+      panel.querySelectorAll('button, input').forEach(function(control) {
+        tallest = Math.max(tallest, control.getBoundingClientRect().height);
+      });
+      return Math.max(bottom - top, tallest + 8);
     },
 
     fit: function() {
@@ -151,16 +156,24 @@ var LibraryObrobkaTouch = {
       var style = getComputedStyle(body);
       var gap = parseFloat(style.rowGap) || 0;
       var panelHeight = panel.getBoundingClientRect().height;
-      var firstParts = touch.firstPartsHeight(panel);
+      var least = touch.leastPanelHeight(panel);
       // Below: the whole panel where it fits under a picture as wide as the
       // window; else its first parts, the rest of it scrolled to.
-      var reserved = Math.min(panelHeight, Math.max(firstParts, height - gap - width * 3 / 4));
+      var reserved = Math.min(panelHeight, Math.max(least, height - gap - width * 3 / 4));
       var below = touch.place(width, height - gap - reserved, ratio);
+      // Beside: the panel as wide as it is made there, or as narrow as its
+      // parts allow when that lets the picture take the window's height.
+      panel.style.width = '';
       body.classList.add('beside');
       var sideGap = parseFloat(getComputedStyle(body).columnGap) || 0;
-      var side = touch.place(width - panel.getBoundingClientRect().width - sideGap, height, ratio);
+      var comfortable = panel.getBoundingClientRect().width;
+      panel.style.width = 'min-content';
+      var narrow = panel.getBoundingClientRect().width;
+      var sideWidth = Math.max(narrow, Math.min(comfortable, width - sideGap - height * 4 / 3));
+      var side = touch.place(width - sideWidth - sideGap, height, ratio);
       var beside = side.width > below.width;
       body.classList.toggle('beside', beside);
+      panel.style.width = beside ? sideWidth + 'px' : '';
       var box = beside ? side : below;
       stage.style.width = box.width / ratio + 'px';
       stage.style.height = box.height / ratio + 'px';
@@ -171,17 +184,24 @@ var LibraryObrobkaTouch = {
         touch.scale = box.scale;
         Module['_obrobka_web_view'](box.width, box.height, box.scale);
       }
-      touch.snap(view, ratio);
+      touch.onDevicePixels(view, stage.getBoundingClientRect(), box, ratio);
     },
 
-    // The view's device pixels on the screen's: a view whose corner falls
-    // between two device pixels is moved onto the nearer.
-    snap: function(view, ratio) {
-      view.style.transform = '';
-      var box = view.getBoundingClientRect();
-      var shift = function(at) { return Math.round(at * ratio) / ratio - at; };
-      var x = shift(box.left), y = shift(box.top);
-      if (Math.abs(x) > 1e-3 || Math.abs(y) > 1e-3) view.style.transform = 'translate(' + x + 'px, ' + y + 'px)';
+    // The view over the stage, one canvas pixel a device pixel: at whole
+    // CSS pixels a browser may snap a box to (0, 0, and a size in whole CSS
+    // pixels), moved and scaled by a transform, whose fractions are kept,
+    // to the device pixel nearest the stage's corner and the box's size.
+    // (Headless chromium at 1.5 device pixels a CSS pixel snaps a box of
+    // 426.67 CSS pixels, 640 device pixels, to 427, and its place to whole
+    // CSS pixels: the picture's edges blended, a column of it doubled.)
+    onDevicePixels: function(view, stage, box, ratio) {
+      var width = Math.max(1, Math.ceil(box.width / ratio));
+      var height = Math.max(1, Math.ceil(box.height / ratio));
+      view.style.width = width + 'px';
+      view.style.height = height + 'px';
+      view.style.transform = 'translate(' + Math.round(stage.left * ratio) / ratio + 'px, ' +
+                             Math.round(stage.top * ratio) / ratio + 'px) scale(' + box.width / ratio / width + ', ' +
+                             box.height / ratio / height + ')';
     },
 
     // The page's "Whole pixels": each picture pixel a whole number of device
