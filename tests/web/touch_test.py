@@ -60,8 +60,11 @@ class TouchPage(browser_test.Page):
         self.touch(left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480)
 
     def tap_element(self, selector):
+        """A tap on an element, brought into view first (the page's panel
+        scrolls where its room is short)."""
         box = self.session.evaluate(
             "(() => { const e = document.querySelector(%r); if (!e || !e.offsetParent) return null;"
+            " e.scrollIntoView({block: 'nearest'});"
             " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
             % selector)
         check(box is not None, "%s is not shown" % selector)

@@ -93,6 +93,10 @@ var LibraryObrobkaTouch = {
       }
     },
 
+    // The picture's least share of the largest 4:3 box the window holds,
+    // before the panel below it scrolls.
+    leastShare: 0.93,
+
     // Whole pixels only, as the page's "Whole pixels" asks (kept in the
     // browser).
     wholeKey: 'obrobka-whole-pixels',
@@ -147,6 +151,8 @@ var LibraryObrobkaTouch = {
       var width = document.documentElement.clientWidth;
       var height = touch.roomHeight();
       body.style.height = height + 'px';
+      // (Measured at its full height, the panel would lose its scroll.)
+      var scrolled = panel.scrollTop;
       // The panel as it lays out with the picture at no size: below the
       // picture, as wide as the window, and beside it, as wide as it is
       // made there.
@@ -157,9 +163,11 @@ var LibraryObrobkaTouch = {
       var gap = parseFloat(style.rowGap) || 0;
       var panelHeight = panel.getBoundingClientRect().height;
       var least = touch.leastPanelHeight(panel);
-      // Below: the whole panel where it fits under a picture as wide as the
-      // window; else its first parts, the rest of it scrolled to.
-      var reserved = Math.min(panelHeight, Math.max(least, height - gap - width * 3 / 4));
+      // Below: the whole panel where the picture keeps its least share of
+      // the largest 4:3 box the window holds; else what that share leaves,
+      // and at least the panel's first parts, the rest of it scrolled to.
+      var largest = Math.min(width, height * 4 / 3);
+      var reserved = Math.min(panelHeight, Math.max(least, height - gap - touch.leastShare * largest * 3 / 4));
       var below = touch.place(width, height - gap - reserved, ratio);
       // Beside: the panel as wide as it is made there, or as narrow as its
       // parts allow when that lets the picture take the window's height.
@@ -178,6 +186,7 @@ var LibraryObrobkaTouch = {
       stage.style.width = box.width / ratio + 'px';
       stage.style.height = box.height / ratio + 'px';
       panel.style.maxHeight = Math.max(0, beside ? height : height - gap - box.height / ratio) + 'px';
+      panel.scrollTop = scrolled;
       if (view.width !== box.width || view.height !== box.height || touch.scale !== box.scale) {
         view.width = box.width;
         view.height = box.height;
