@@ -248,8 +248,18 @@ const std::uint32_t* Scaler::row_across(const Picture& picture, int row) {
     const auto width = static_cast<std::size_t>(placement_.width);
     std::uint32_t* out = kept_.data() + slot * width;
     if (kept_row_[slot] == row) return out;
-    kept_row_[slot] = row;
     const std::uint8_t* source = &picture.pixels[static_cast<std::size_t>(row) * shown_width];
+    // A row the same as the one above it (a picture's plains, the gaps
+    // between its lines of text), where that one is kept, is that one again.
+    if (row > 0) {
+        const auto above = static_cast<std::size_t>((row - 1) % down_.most);
+        if (kept_row_[above] == row - 1 && std::memcmp(source - shown_width, source, shown_width) == 0) {
+            if (above != slot) std::memcpy(out, kept_.data() + above * width, width * sizeof(std::uint32_t));
+            kept_row_[slot] = row;
+            return out;
+        }
+    }
+    kept_row_[slot] = row;
     const int* first = across_.first.data();
     const int* count = across_.count.data();
     const int* offset = across_.offset.data();
@@ -306,7 +316,11 @@ void Scaler::draw(const Picture& picture, std::uint32_t* pixels, int width, int 
             const std::uint32_t* upper = row_across(picture, first);
             const std::uint32_t* lower = row_across(picture, first + 1);
             const std::uint32_t w = weights[1];
-            for (std::size_t x = 0; x < box_width; ++x) out[x] = mix(upper[x], lower[x], w);
+            if (std::memcmp(upper, lower, box_width * sizeof(std::uint32_t)) == 0) {
+                std::memcpy(out, upper, box_width * sizeof(std::uint32_t));
+            } else {
+                for (std::size_t x = 0; x < box_width; ++x) out[x] = mix(upper[x], lower[x], w);
+            }
         } else {
             // Rows one after another take slots of their own.
             sources_.resize(static_cast<std::size_t>(count));
