@@ -93,7 +93,7 @@ add_dependencies(web_offline obrobka web_page)
 # program's script, the app's, the icon, and the WebAssembly and the
 # program's files (compressed) inside index.html. At most 500 KiB, or the
 # build fails.
-find_program(OBROBKA_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+find_program(OBROBKA_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(OBROBKA_ONE_FILE_LIMIT 512000)
 add_custom_target(web_one_file ALL
   COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/web/one_file.py ${OBROBKA_WEB_DIR}
