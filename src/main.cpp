@@ -30,7 +30,7 @@
 namespace {
 
 constexpr const char* help_text =
-    "Usage: obrobka [--whole-pixels]\n"
+    "Usage: obrobka [--whole-pixels] [--] [FILE]\n"
     "       obrobka [-h | --help | -V | --version]\n"
     "       obrobka --report FILE...\n"
     "       obrobka --plot FILE...\n"
@@ -43,6 +43,11 @@ constexpr const char* help_text =
     "for the package). obrobka-launcher starts it in ~/.local/share/obrobka,\n"
     "where the desktop menu's entry keeps its reports.\n"
     "\n"
+    "FILE              the window opens with this data file's pass typed (as a\n"
+    "                  file dropped at the count prompt: through the welcome\n"
+    "                  picture and the menu, then its count, every x and every\n"
+    "                  y) and its results shown; a file that gives no pass\n"
+    "                  leaves the window at the menu, its reason in the title\n"
     "--whole-pixels    the window shows the picture in whole pixels only, each\n"
     "                  picture pixel a square of the largest whole number of\n"
     "                  screen pixels that fits, black around it (as\n"

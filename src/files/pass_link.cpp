@@ -83,11 +83,11 @@ bool read_pass_link(std::string_view fragment, std::string& table, std::string& 
             const std::string_view name = trimmed(part.substr(0, equals));
             const int which = name == "x" ? 0 : name == "y" ? 1 : -1;
             if (equals == std::string_view::npos || which < 0) {
-                reason = "the link holds " + quoted(part) + ", which is neither x= nor y=";
+                reason = "it holds " + quoted(part) + ", which is neither x= nor y=";
                 return false;
             }
             if (lists[which]) {
-                reason = std::string(name) + "= stands twice in the link";
+                reason = std::string(name) + "= stands twice in it";
                 return false;
             }
             lists[which] = part.substr(equals + 1);
@@ -97,8 +97,8 @@ bool read_pass_link(std::string_view fragment, std::string& table, std::string& 
     }
     for (int which = 0; which < 2; ++which) {
         if (!lists[which]) {
-            reason = std::string("the link has no ") + (which == 0 ? "x=" : "y=") +
-                     ": it names every x after x= and every y after y=";
+            reason = std::string("it has no ") + (which == 0 ? "x=" : "y=") +
+                     ": a link names every x after x= and every y after y=";
             return false;
         }
     }

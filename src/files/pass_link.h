@@ -34,7 +34,8 @@ struct PassData {
 
 // Reads a link's pass. True with the pairs in table, one a line, x and y
 // between blanks (a table that read_table reads back to the same texts);
-// false with the reason, and table empty.
+// false with the reason, and table empty. A reason speaks of the link as
+// "it" ("it has no y=..."), after words such as "the link is not opened: ".
 bool read_pass_link(std::string_view fragment, std::string& table, std::string& reason);
 
 // The pass in the link's readable form: "x=1.5;2;3&y=2;4.5;5".

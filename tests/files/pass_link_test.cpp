@@ -37,10 +37,12 @@ TEST(PassLink, TheReadableFormGivesATableOfTheSameTexts) {
         {"y first", "y=7;8&x=1;2", {"1", "2"}, {"7", "8"}},
         {"blanks around the elements and the names", " x = 1 ; 2 & y= 3;4 ", {"1", "2"}, {"3", "4"}},
         {"an empty part", "x=1&&y=2&", {"1"}, {"2"}},
-        {"forms of a number", "x=+1;-.5;5.;1e3;-1.5E-2;-0&y=1;2;3;4;5;6",
+        {"forms of a number",
+         "x=+1;-.5;5.;1e3;-1.5E-2;-0&y=1;2;3;4;5;6",
          {"+1", "-.5", "5.", "1e3", "-1.5E-2", "-0"},
          {"1", "2", "3", "4", "5", "6"}},
-        {"the single-precision limits", "x=3.4e38;1e-50&y=-3.4e38;1.17549435e-38",
+        {"the single-precision limits",
+         "x=3.4e38;1e-50&y=-3.4e38;1.17549435e-38",
          {"3.4e38", "1e-50"},
          {"-3.4e38", "1.17549435e-38"}},
     };
@@ -65,12 +67,12 @@ TEST(PassLink, EveryFaultIsRefusedWithItsReason) {
         std::string fragment;
         std::string reason;
     } cases[] = {
-        {"no pass at all", "top", "the link holds \"top\", which is neither x= nor y="},
-        {"another name", "x=1&z=2", "the link holds \"z=2\", which is neither x= nor y="},
-        {"a capital", "X=1&y=2", "the link holds \"X=1\", which is neither x= nor y="},
-        {"no y", "x=1;2", "the link has no y=: it names every x after x= and every y after y="},
-        {"no x", "y=1;2", "the link has no x=: it names every x after x= and every y after y="},
-        {"x twice", "x=1&y=2&x=3", "x= stands twice in the link"},
+        {"no pass at all", "top", "it holds \"top\", which is neither x= nor y="},
+        {"another name", "x=1&z=2", "it holds \"z=2\", which is neither x= nor y="},
+        {"a capital", "X=1&y=2", "it holds \"X=1\", which is neither x= nor y="},
+        {"no y", "x=1;2", "it has no y=: a link names every x after x= and every y after y="},
+        {"no x", "y=1;2", "it has no x=: a link names every x after x= and every y after y="},
+        {"x twice", "x=1&y=2&x=3", "x= stands twice in it"},
         {"no elements", "x=&y=", "x= holds no elements"},
         {"an empty element", "x=1;;2&y=1;2;3", "x[2] is empty: the elements stand between semicolons"},
         {"a last semicolon", "x=1;2&y=3;4;", "y[3] is empty: the elements stand between semicolons"},

@@ -223,7 +223,7 @@ def links_in(engine, web_dir, goldens, desktop, step):
              "its compact form does not unpack: it has been cut short or changed"),
             ("z=ab$cd", "its compact form is not base64url text"),
             ("x=1%ZZ&y=2", "its address holds a % that is not followed by two hexadecimal digits"),
-            ("top", 'the link holds "top", which is neither x= nor y='),
+            ("top", 'it holds "top", which is neither x= nor y='),
         ]
         for fragment, reason in bad:
             page.open_link(url + "#" + fragment, "#" + fragment[:40], "main_menu.png")
