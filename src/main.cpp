@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -29,7 +30,8 @@
 namespace {
 
 constexpr const char* help_text =
-    "Usage: obrobka [-h | --help | -V | --version]\n"
+    "Usage: obrobka [--whole-pixels]\n"
+    "       obrobka [-h | --help | -V | --version]\n"
     "       obrobka --report FILE...\n"
     "       obrobka --plot FILE...\n"
     "\n"
@@ -41,6 +43,11 @@ constexpr const char* help_text =
     "for the package). obrobka-launcher starts it in ~/.local/share/obrobka,\n"
     "where the desktop menu's entry keeps its reports.\n"
     "\n"
+    "--whole-pixels    the window shows the picture in whole pixels only, each\n"
+    "                  picture pixel a square of the largest whole number of\n"
+    "                  screen pixels that fits, black around it (as\n"
+    "                  OBROBKA_WHOLE_PIXELS=1); by default the picture fills\n"
+    "                  the window's largest 4:3 box, sharp\n"
     "-h, --help        this text\n"
     "-V, --version     the version\n"
     "--report FILE...  no window: each data file's pairs (- for standard input)\n"
@@ -80,6 +87,8 @@ constexpr const char* help_text =
     "Environment:\n"
     "  OBROBKA_SCALE=N        the window's starting scale, 1 to 16, at most the\n"
     "                         largest that fits the desktop (the default)\n"
+    "  OBROBKA_WHOLE_PIXELS=1 the picture in whole pixels only (--whole-pixels);\n"
+    "                         0 or unset: sharp, filling the window\n"
     "  OBROBKA_TRACE=FILE     a timestamp for each key received and each\n"
     "                         picture presented\n"
     "\n"
@@ -203,8 +212,15 @@ int main(int argc, char** argv) {
                 const int status = data_files(argv[1], argc, argv, 2);
                 return status == 0 ? close_standard_output() : status;
             }
-            if (argv[1][0] == '-' && argv[1][1] != '\0') return usage_error("unknown option", argv[1]);
-            return usage_error("unexpected argument", argv[1]);
+            // The window with whole pixels only: told to it as the variable.
+            if (std::strcmp(argv[1], "--whole-pixels") == 0) {
+                if (argc > 2) return usage_error("unexpected argument", argv[2]);
+                ::setenv("OBROBKA_WHOLE_PIXELS", "1", 1);
+            } else if (argv[1][0] == '-' && argv[1][1] != '\0') {
+                return usage_error("unknown option", argv[1]);
+            } else {
+                return usage_error("unexpected argument", argv[1]);
+            }
         }
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.

@@ -122,6 +122,8 @@ public:
     void set_visible(bool visible) { visible_ = visible; }
     // Whether a paste is typed: its keys are still to come.
     bool pasting() const { return paste_.active(); }
+    // The picture on the screen now, to draw again at another size.
+    const Picture& shown_picture() const { return frames_.on_screen(); }
 
     Trace& trace() { return trace_; }
 

@@ -294,38 +294,42 @@ void fill_console() {
     }
 }
 
-// From colour numbers to the window's 32-bit pixels, at a scale: the
-// picture taken from the canvas, then scaled into a window of that scale.
-void BM_canvas_to_window(benchmark::State& state) {
-    const int scale = static_cast<int>(state.range(0));
-    const int width = shown_width * scale, height = shown_height * scale;
+// From colour numbers to the window's 32-bit pixels in a window of a size:
+// the picture taken from the canvas (or the console), then placed and
+// scaled into the window, whole or sharp, by the scaler of that window.
+template <typename Render>
+void picture_to_window(benchmark::State& state, Render render) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
     std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    draw_some_canvas();
     Picture picture;
+    Scaler scaler;
     for (auto _ : state) {
-        render_canvas(picture);
-        testing::scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
+        render(picture);
+        scaler.draw(picture, window.data(), width, height, static_cast<std::size_t>(width), {0, height});
         benchmark::DoNotOptimize(window.data());
     }
     per_item(state, static_cast<double>(width) * height, "window pixel");
 }
-BENCHMARK(BM_canvas_to_window)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The window at scale 1 and 2, a full-HD screen (sharp), and a phone's
+// view at 3 device pixels a CSS pixel (sharp).
+void window_sizes(benchmark::internal::Benchmark* bench) {
+    bench->Args({640, 480})->Args({1280, 960})->Args({1920, 1080})->Args({1170, 877});
+}
+
+void BM_canvas_to_window(benchmark::State& state) {
+    draw_some_canvas();
+    picture_to_window(state, [](Picture& picture) { render_canvas(picture); });
+}
+BENCHMARK(BM_canvas_to_window)->Apply(window_sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_console_to_window(benchmark::State& state) {
-    const int scale = static_cast<int>(state.range(0));
-    const int width = shown_width * scale, height = shown_height * scale;
-    std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     fill_console();
-    Picture picture;
     bool cursor = false;
-    for (auto _ : state) {
-        render_console(picture, cursor = !cursor);
-        testing::scale_picture(picture, window.data(), width, height, static_cast<std::size_t>(width));
-        benchmark::DoNotOptimize(window.data());
-    }
-    per_item(state, static_cast<double>(width) * height, "window pixel");
+    picture_to_window(state, [&](Picture& picture) { render_console(picture, cursor = !cursor); });
 }
-BENCHMARK(BM_console_to_window)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_console_to_window)->Apply(window_sizes)->Unit(benchmark::kMicrosecond);
 
 // One viewer page, 22 pieces, read from a file of about 8 MiB of report
 // lines; the reading goes on through the file and starts again at its end,

@@ -279,6 +279,12 @@ TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
         // --report and --plot come first, as the only command.
         {{"data.txt", "--plot", "data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
         {{"--bogus", "--report", "data.txt"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
+        // --whole-pixels is a window's, alone.
+        {{"--whole-pixels", "data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
+        {{"--whole-pixels", "--report", "data.txt"},
+         2,
+         "",
+         "obrobka: unexpected argument --report. See obrobka --help\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -1,8 +1,10 @@
 // The real program in a real window: a private Xvfb for each case, keys
-// through XTEST, screenshots of the window at scale 1.
+// through XTEST, screenshots of the window at scale 1 and at the sizes a
+// desktop gives it.
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -18,6 +20,7 @@
 #include "files/table.h"
 #include "flows.h"
 #include "host/png/png_image.h"
+#include "host/scaler.h"
 #include "screen/palette.h"
 
 namespace obrobka::e2e {
@@ -920,11 +923,10 @@ TEST_F(Window, ClicksChooseTheMenusButtonsAndAnswerAWaitForAnyKey) {
     EXPECT_EQ(session.wait_exit(default_timeout), 0) << session.end_description();
 }
 
-// Whether a shot of the window shows the picture whole at the largest whole
-// scale that fits, centred, with black around it.
-::testing::AssertionResult shows_whole(const Shot& shot, const Shot& picture) {
-    const int scale = std::min(shot.width / picture.width, shot.height / picture.height);
-    if (scale < 1) return ::testing::AssertionFailure() << "the window is smaller than the picture";
+// Whether a shot of the window shows the picture at a whole scale in
+// whole pixels: each picture pixel a square of the scale, centred, with
+// black around it.
+::testing::AssertionResult shows_whole(const Shot& shot, const Shot& picture, int scale) {
     const int left = (shot.width - picture.width * scale) / 2;
     const int top = (shot.height - picture.height * scale) / 2;
     for (int y = 0; y < shot.height; ++y) {
@@ -942,51 +944,168 @@ TEST_F(Window, ClicksChooseTheMenusButtonsAndAnswerAWaitForAnyKey) {
     return ::testing::AssertionSuccess();
 }
 
-// A desktop of 2600x2000 with no window manager: a fullscreen request gets
-// no answer, and the window keeps its size.
-class WideDesktop : public ::testing::Test {
+// Whether a shot of the window shows the picture (a 640x480 shot of it) in
+// the box the window's rule gives, read from the shot alone: the box at
+// least 92% as wide as the largest 4:3 box the window holds; black around
+// it; at the centre of every picture pixel amid eight of its own colour,
+// that colour (so the whole picture is there, in its place); and at most a
+// quarter of its colour edges blended over two device pixels or more. An
+// edge is two neighbouring picture pixels of two colours, in a stretch
+// whose rows above and below (or columns beside) are the same, so that only
+// the smoothing across it shows; its device pixels are those between the
+// two pixels' centres, and it blends over as many as are neither colour.
+::testing::AssertionResult shows_sharp(const Shot& shot, const Shot& picture, const Placement& box) {
+    const std::string window = std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    const int largest = std::min(shot.width, shot.height * 4 / 3);
+    if (box.width * 100 < largest * 92) {
+        return ::testing::AssertionFailure()
+               << "in " << window << " the picture is " << box.width << " wide of " << largest;
+    }
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inside = x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + box.height;
+            if (!inside && shot.at(x, y) != 0) {
+                return ::testing::AssertionFailure()
+                       << "in " << window << " pixel (" << x << ", " << y << ") beside the picture is not black";
+            }
+        }
+    }
+    const double across = static_cast<double>(box.width) / picture.width;
+    const double down = static_cast<double>(box.height) / picture.height;
+    const auto source = [&](int x, int y) {
+        return picture.at(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+    };
+    for (int py = 1; py + 1 < picture.height; ++py) {
+        for (int px = 1; px + 1 < picture.width; ++px) {
+            bool amid = true;
+            for (int dy = -1; dy <= 1 && amid; ++dy) {
+                for (int dx = -1; dx <= 1 && amid; ++dx) amid = source(px + dx, py + dy) == source(px, py);
+            }
+            if (!amid) continue;
+            const int x = box.left + static_cast<int>((px + 0.5) * across);
+            const int y = box.top + static_cast<int>((py + 0.5) * down);
+            if (shot.at(x, y) != source(px, py)) {
+                return ::testing::AssertionFailure() << "in " << window << " picture pixel (" << px << ", " << py
+                                                     << ") is not shown at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    int edges = 0;
+    int blended = 0;
+    // Along the rows (step 1, 0) and down the columns (step 0, 1): the
+    // device line through the middle of each picture line.
+    for (const bool rows : {true, false}) {
+        const int lines = rows ? picture.height : picture.width;
+        const int length = rows ? picture.width : picture.height;
+        const double scale = rows ? across : down;
+        const double line_scale = rows ? down : across;
+        const int start = rows ? box.left : box.top;
+        for (int line = 1; line + 1 < lines; ++line) {
+            const auto at = [&](int i, int offset) {
+                return rows ? source(i, line + offset) : source(line + offset, i);
+            };
+            const int device_line = (rows ? box.top : box.left) + static_cast<int>((line + 0.5) * line_scale);
+            for (int i = 0; i + 1 < length; ++i) {
+                const std::uint32_t a = at(i, 0);
+                const std::uint32_t b = at(i + 1, 0);
+                if (a == b) continue;
+                bool steady = true;
+                for (int k = i - 1; k <= i + 2 && steady; ++k) steady = at(k, -1) == at(k, 0) && at(k, 1) == at(k, 0);
+                if (!steady) continue;
+                const double edge = start + (i + 1) * scale;
+                int mixed = 0;
+                for (int d = static_cast<int>(std::ceil(edge - scale / 2 - 0.5));
+                     d <= static_cast<int>(std::floor(edge + scale / 2 - 0.5)); ++d) {
+                    const std::uint32_t seen = rows ? shot.at(d, device_line) : shot.at(device_line, d);
+                    if (seen != a && seen != b) ++mixed;
+                }
+                ++edges;
+                if (mixed >= 2) ++blended;
+            }
+        }
+    }
+    if (edges == 0 || blended * 4 > edges) {
+        return ::testing::AssertionFailure() << "in " << window << " " << blended << " of " << edges
+                                             << " colour edges blend over two device pixels or more";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// With OBROBKA_E2E_SHOTS naming a folder, a shot is kept there, for a look.
+void keep_shot(const Shot& shot, const std::string& name) {
+    const char* folder = std::getenv("OBROBKA_E2E_SHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    EXPECT_TRUE(shot.save_png(fs::path(folder) / (name + ".png"))) << name;
+}
+
+// A full-HD desktop with no window manager: a fullscreen request gets no
+// answer, and the window keeps its size until it is given the screen, as a
+// window manager would give it.
+class FullHdDesktop : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (HasFailure()) std::cerr << "files of the failed run kept in " << wide.keep_files() << "\n";
+        if (HasFailure()) std::cerr << "files of the failed run kept in " << desktop.keep_files() << "\n";
     }
 
-    XServer server{2600, 2000};
-    Session wide{server, default_launch()};
+    XServer server{1920, 1080};
+    Session desktop{server, default_launch()};
 };
 
-TEST_F(WideDesktop, FullscreenAndResizesAlwaysShowTheWholePictureAndAltEnterGivesTheWindowBack) {
-    start_at_menu(wide);
-    const Shot windowed = wide.settle();
+TEST_F(FullHdDesktop, ResizedMaximisedAndFullscreenThePictureFillsTheWindowSharp) {
+    start_at_menu(desktop);
+    const Shot windowed = desktop.settle();
     ASSERT_EQ(windowed.width, 640);
     ASSERT_EQ(windowed.height, 480);
-    const Session::Place at_start = wide.place();
+    const Session::Place at_start = desktop.place();
 
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen unanswered";
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    EXPECT_TRUE(wide.settle() == windowed) << "back from fullscreen";
-    EXPECT_EQ(wide.place(), at_start);
+    desktop.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(desktop.settle() == windowed) << "fullscreen unanswered";
+    desktop.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(desktop.settle() == windowed) << "back from fullscreen";
+    EXPECT_EQ(desktop.place(), at_start);
 
-    // Fullscreen carried out late, as by a slow window manager: scale 4,
-    // with bars of 20 and 40 pixels.
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    wide.reshape({0, 0, 2600, 2000});
-    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen carried out late";
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    EXPECT_TRUE(wide.settle() == windowed) << "back from the late fullscreen";
-    EXPECT_EQ(wide.place(), at_start);
+    // Fullscreen carried out late, as by a slow window manager.
+    desktop.chord({XK_Alt_L}, XK_Return, false);
+    desktop.reshape({0, 0, 1920, 1080});
+    const Shot full = desktop.settle();
+    EXPECT_TRUE(shows_sharp(full, windowed, place_picture(1920, 1080))) << "fullscreen";
+    keep_shot(full, "desktop-fullscreen-1920x1080");
+    desktop.chord({XK_Alt_L}, XK_Return, false);
+    EXPECT_TRUE(desktop.settle() == windowed) << "back from the late fullscreen";
+    EXPECT_EQ(desktop.place(), at_start);
 
-    // A resize from outside: scale 2, with bars of 60 and 20 pixels.
-    wide.reshape({at_start.x, at_start.y, 1400, 1000});
-    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "resized to 1400x1000";
-    const Session::Place resized = wide.place();
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "fullscreen from 1400x1000";
-    wide.chord({XK_Alt_L}, XK_Return, false);
-    EXPECT_TRUE(shows_whole(wide.settle(), windowed)) << "back to 1400x1000";
-    EXPECT_EQ(wide.place(), resized);
+    // Resized from outside, as a laptop's maximised window and by hand.
+    for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{1000, 750}, std::pair{800, 700}}) {
+        desktop.reshape({0, 0, width, height});
+        const Shot shot = desktop.settle();
+        ASSERT_EQ(std::pair(shot.width, shot.height), std::pair(width, height));
+        EXPECT_TRUE(shows_sharp(shot, windowed, place_picture(width, height)));
+        keep_shot(shot, "desktop-" + std::to_string(width) + "x" + std::to_string(height));
+    }
+    // A click lands on the picture's pixel under it: "Exit" from 800x700.
+    const Placement box = place_picture(800, 700);
+    desktop.click(box.left + 480 * box.width / 640, box.top + 440 * box.height / 480);
+    EXPECT_EQ(desktop.wait_exit(default_timeout), 0) << desktop.end_description();
+}
 
-    end_with_esc(wide);
+// Whole pixels, by the option and by the variable: squares of the largest
+// whole scale, black around.
+TEST(WholePixels, TheOptionAndTheVariableShowSquaresOfTheLargestWholeScale) {
+    XServer server{1920, 1080};
+    Launch by_option = default_launch();
+    by_option.arguments = {"--whole-pixels"};
+    Launch by_variable = default_launch();
+    by_variable.environment = {{"OBROBKA_WHOLE_PIXELS", "1"}};
+    for (const Launch& launch : {by_option, by_variable}) {
+        Session session{server, launch};
+        start_at_menu(session);
+        const Shot windowed = session.settle();
+        for (const auto& [width, height, scale] : {std::tuple{1366, 768, 1}, std::tuple{1920, 1080, 2}}) {
+            session.reshape({0, 0, width, height});
+            EXPECT_TRUE(shows_whole(session.settle(), windowed, scale)) << width << "x" << height;
+        }
+        end_with_esc(session);
+    }
 }
 
 // Ending from outside at each kind of wait; the soak script runs many more

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -171,10 +172,37 @@ std::optional<Picture> Shot::picture() const {
 }
 
 bool Shot::save_png(const fs::path& path) const {
-    const auto shown = picture();
-    if (!shown) return false;
-    std::string error;
-    return write_png(path.string(), *shown, error);
+    if (const auto shown = picture()) {
+        std::string error;
+        return write_png(path.string(), *shown, error);
+    }
+    // A picture of other colours (smoothed) as 8-bit RGB.
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t pixel = at(x, y);
+                const auto at_x = static_cast<std::size_t>(x) * 3;
+                row[at_x] = static_cast<png_byte>(pixel >> 16);
+                row[at_x + 1] = static_cast<png_byte>(pixel >> 8);
+                row[at_x + 2] = static_cast<png_byte>(pixel);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0 && written;
 }
 
 std::string TextScreen::at(int column, int row, std::size_t length) const {
@@ -386,6 +414,7 @@ void Session::start() {
         setenv("OBROBKA_SCALE", std::to_string(launch_.scale).c_str(), 1);
         setenv("OBROBKA_TRACE", trace_.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
+        unsetenv("OBROBKA_WHOLE_PIXELS");
 #ifdef OBROBKA_LSAN_SUPPRESSIONS
         // Under the sanitizers the system libraries' own leaks at exit are
         // not the program's.
@@ -397,7 +426,10 @@ void Session::start() {
 #endif
         unsetenv("XAUTHORITY");
         for (const auto& [name, value] : launch_.environment) setenv(name.c_str(), value.c_str(), 1);
-        execl(launch_.program.c_str(), launch_.program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(launch_.program.c_str())};
+        for (const std::string& argument : launch_.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(launch_.program.c_str(), argv.data());
         _exit(127);
     }
     const auto deadline = Clock::now() + default_timeout;

@@ -51,7 +51,8 @@ struct Shot {
     // As colour numbers of the 16-colour palette; nothing when a pixel has
     // another colour.
     std::optional<Picture> picture() const;
-    // Writes the shot as PNG; false when it is not made of palette colours.
+    // Writes the shot as PNG: indexed when it is made of palette colours,
+    // else 8-bit RGB.
     bool save_png(const std::filesystem::path& path) const;
 };
 
@@ -112,6 +113,8 @@ struct Launch {
     std::filesystem::path work_dir;
     // Variables set for the program besides the driver's own.
     std::vector<std::pair<std::string, std::string>> environment;
+    // The program's command-line arguments.
+    std::vector<std::string> arguments;
 };
 
 // The program's paths from the build, given to the test binary at compile time.

@@ -5,14 +5,18 @@
 // nanoseconds) and from this driver's clock, the same clock.
 //
 //   perf_drive [--floor] [--pass FILE] [--idle SECONDS] [--keys N]
-//              [--shots PREFIX] RUN_DIR TRACE_FILE PROGRAM
+//              [--fullscreen] [--shots PREFIX] RUN_DIR TRACE_FILE PROGRAM
 //
 // The run, in order (the floor skips what it has not got):
 //   start: exec to the first picture presented (first_present_ms);
-//   a key past the welcome picture, then idle at the main menu
-//   (idle_menu_cpu_pct, CPU over the idle time);
+//   a key past the welcome picture; with --fullscreen, Alt+Enter and the
+//   window made as large as the screen, as a window manager carries a
+//   fullscreen out; then idle at the main menu (idle_menu_cpu_pct, CPU over
+//   the idle time);
 //   N keys, Right and Left in turn, each from its sending to the next
-//   picture presented (key_ms, the median);
+//   picture presented (key_ms, the median), then N keys that redraw the
+//   whole picture, F1 and a blank in turn (help and back to the menu;
+//   whole_key_ms, the median);
 //   peak resident memory so far (peak_rss_kib);
 //   p, then idle at the count prompt with its blinking cursor
 //   (idle_prompt_cpu_pct; the floor blinks a cursor of its own);
@@ -158,6 +162,18 @@ public:
 
     Window find_window(const char* title) { return find_in(DefaultRootWindow(display_), title); }
 
+    // The window as a window manager shows a fullscreen: at the top left,
+    // as large as the screen; false when the server did not make it so.
+    bool fill_screen(Window window) {
+        const Screen* screen = DefaultScreenOfDisplay(display_);
+        XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+                          static_cast<unsigned>(HeightOfScreen(screen)));
+        XSync(display_, False);
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.width == WidthOfScreen(screen) &&
+               attributes.height == HeightOfScreen(screen);
+    }
+
     void focus(Window window) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window, &attributes) != 0) {
@@ -173,9 +189,9 @@ public:
 
     // Presses and releases a key, with Control held when asked; returns the
     // time just before the press.
-    std::int64_t key(KeySym symbol, bool control = false) {
+    std::int64_t key(KeySym symbol, bool control = false, KeySym held = XK_Control_L) {
         const KeyCode code = XKeysymToKeycode(display_, symbol);
-        const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode ctrl = XKeysymToKeycode(display_, held);
         const std::int64_t sent = monotonic_ns();
         if (control) XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
@@ -430,6 +446,7 @@ long long file_size(const std::string& path) {
 
 int main(int argc, char** argv) {
     bool floor = false;
+    bool fullscreen = false;
     std::string pass_file, shots;
     double idle_seconds = 10;
     int key_count = 50;
@@ -444,6 +461,8 @@ int main(int argc, char** argv) {
             idle_seconds = std::atof(argv[++i]);
         } else if (arg == "--keys" && i + 1 < argc) {
             key_count = std::atoi(argv[++i]);
+        } else if (arg == "--fullscreen") {
+            fullscreen = true;
         } else if (arg == "--shots" && i + 1 < argc) {
             shots = argv[++i];
         } else {
@@ -452,8 +471,8 @@ int main(int argc, char** argv) {
     }
     if (rest.size() != 3) {
         std::fprintf(stderr,
-                     "usage: perf_drive [--floor] [--pass FILE] [--idle SECONDS] [--keys N] [--shots PREFIX] "
-                     "RUN_DIR TRACE_FILE PROGRAM\n");
+                     "usage: perf_drive [--floor] [--pass FILE] [--idle SECONDS] [--keys N] [--fullscreen] "
+                     "[--shots PREFIX] RUN_DIR TRACE_FILE PROGRAM\n");
         return 2;
     }
     const std::string& dir = rest[0];
@@ -502,6 +521,16 @@ int main(int argc, char** argv) {
         run.settle(300 * ms, 5 * seconds);
         snap("menu");
     }
+    if (fullscreen) {
+        x.key(XK_Return, true, XK_Alt_L);
+        run.settle(300 * ms, 5 * seconds);
+        const std::int64_t asked = monotonic_ns();
+        if (!x.fill_screen(window)) note("the window did not take the whole screen");
+        if (!run.present_after(asked, 5 * seconds)) note("no picture after the window took the whole screen");
+        run.settle(300 * ms, 5 * seconds);
+        x.focus(window);
+        snap("fullscreen");
+    }
     run.idle(seconds);
     figure("idle_menu_cpu_pct", run.cpu_pct(idle_time));
 
@@ -514,6 +543,23 @@ int main(int argc, char** argv) {
         note(std::to_string(key_count - static_cast<int>(latencies.size())) + " keys brought no picture");
     }
     figure("key_ms", latencies.empty() ? std::nullopt : std::optional<double>(median(latencies)));
+
+    // Help and back: each key redraws the whole picture.
+    std::vector<double> whole;
+    for (int i = 0; i < key_count; ++i) {
+        if (const auto latency = run.key_to_picture(i % 2 == 0 ? XK_F1 : XK_space)) whole.push_back(*latency);
+        run.idle(40 * ms);
+        if (i == 0) snap("help");
+    }
+    if (whole.size() != static_cast<std::size_t>(key_count)) {
+        note(std::to_string(key_count - static_cast<int>(whole.size())) + " whole-picture keys brought no picture");
+    }
+    figure("whole_key_ms", whole.empty() ? std::nullopt : std::optional<double>(median(whole)));
+    // An odd count leaves help up: a blank brings the menu back.
+    if (key_count % 2 == 1) {
+        run.key_to_picture(XK_space);
+        run.settle(300 * ms, 5 * seconds);
+    }
     figure("peak_rss_kib", peak_rss_kib(child.pid));
 
     // The count prompt of a pass, with its blinking cursor; the floor blinks

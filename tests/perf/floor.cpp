@@ -1,8 +1,9 @@
 // The floor the program is measured against: the least an SDL2 program can
 // do with the same window. It opens 640x480 at scale 1 titled "obrobka" on
 // SDL2's lightest path (a software window surface, no GPU context), presents
-// one picture, and then only waits for keys and presents again after each.
-// Esc or closing the window ends it.
+// one picture, and then only waits for keys and presents again after each,
+// the whole window each time; a window made larger (a fullscreen carried
+// out) is presented whole at its new size. Esc or closing the window ends it.
 //
 // The key p makes it blink a text cursor from then on, the way the program
 // does at a data-entry prompt: two scan lines of one cell, drawn and sent
@@ -67,7 +68,8 @@ int main(int, char**) {
         std::fprintf(stderr, "perf_floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("obrobka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("obrobka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         std::fprintf(stderr, "perf_floor: %s\n", SDL_GetError());
         SDL_Quit();
@@ -115,7 +117,10 @@ int main(int, char**) {
                 present(window, light);
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present(window, light);
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    present(window, light);
+                }
                 break;
             default:
                 break;

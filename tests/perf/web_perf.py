@@ -69,10 +69,13 @@ AFTER_SOUND_S = 4.0
 TICKS = os.sysconf("SC_CLK_TCK")
 
 WATCH = r"""(() => {
-  const perf = window.perfNotes = {draws: [], keys: []};
+  const perf = window.perfNotes = {draws: [], views: [], keys: []};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function(image, dx, dy) {
     const result = put.apply(this, arguments);
+    // What the user sees, where the page shows the picture on a canvas of
+    // its own.
+    if (this.canvas.id === 'screen-view') perf.views.push(performance.now());
     if (this.canvas.id === 'screen') {
       let probe = -1;
       const row = 300 - dy;
@@ -239,6 +242,21 @@ class Run:
             time.sleep(0.02)
         return True
 
+    def wait_for_view(self, after, timeout=30):
+        """The time of the first picture shown after `after` ms: put on the
+        page's view of the picture where it has one, else on the canvas."""
+        if not self.session.evaluate("!!document.getElementById('screen-view')"):
+            return self.wait_for_draw(after, timeout=timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.session.evaluate("(() => { const t = window.perfNotes.views.find((t) => t > %r);"
+                                          " return t === undefined ? null : t; })()" % after)
+            if found is not None:
+                return found
+            if time.monotonic() > deadline:
+                raise cdp.CdpError("no picture on the %s's view" % self.kind)
+            time.sleep(0.005)
+
     def key(self, name, modifiers=0, commands=None):
         """Sends a key; returns the time of its keydown event."""
         count = len(self.notes("keys"))
@@ -310,7 +328,9 @@ class Run:
         if not self.first_picture(30, figures):
             raise cdp.CdpError("no first picture from the loopback's %s" % self.kind)
         time.sleep(READ_S)
-        figures["scale"] = self.session.evaluate("document.getElementById('screen').getBoundingClientRect().width / 640")
+        figures["scale"] = self.session.evaluate(
+            "(document.getElementById('screen-view') || document.getElementById('screen')).getBoundingClientRect()"
+            ".width / 640")
         # The page: the welcome, then the menu at the first key.
         at = self.key(" ")
         figures["first_key_ms"] = self.wait_for_draw(at) - at
@@ -343,6 +363,35 @@ class Run:
 
         if self.kind == "page" and WITH_PASS:
             self.largest_pass(figures)
+
+    def latencies(self, keys):
+        """The median time from each key (KEYS of them, the keys given in
+        turn) to the picture it brings."""
+        times = []
+        for i in range(KEYS):
+            at = self.key(keys[i % len(keys)])
+            times.append(self.wait_for_view(at) - at)
+            time.sleep(0.02)
+        return median(times)
+
+    def measure_phone(self, figures):
+        """On a phone of 390x844 CSS pixels at 3 device pixels each: the
+        keys at the menu, and the keys that redraw the whole picture (help
+        and back), each to the picture it brings, and the memory."""
+        self.session.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3,
+                          mobile=True)
+        if not self.first_picture(30, figures, "phone_"):
+            raise cdp.CdpError("no first picture on the phone from the %s" % self.kind)
+        time.sleep(READ_S)
+        view = "screen-view" if self.session.evaluate("!!document.getElementById('screen-view')") else "screen"
+        figures["phone_width"] = self.session.evaluate(
+            "document.getElementById('%s').getBoundingClientRect().width" % view)
+        at = self.key(" ")
+        self.wait_for_view(at)
+        time.sleep(0.3)
+        figures["phone_key_ms"] = self.latencies(["ArrowRight", "ArrowLeft"])
+        figures["phone_whole_key_ms"] = self.latencies(["F1", " "])
+        figures["phone_peak_kib"] = renderer_peak_kib(self.browser.process.pid)
 
     def largest_pass(self, figures):
         """The pass of 32767 pairs pasted at the count prompt and copied onto
@@ -433,6 +482,10 @@ ROWS = [
     ("first key to its picture", "first_key_ms", "ms", ("at most", 16)),
     ("key to picture (median of keys)", "key_ms", "ms", ("at most", 16)),
     ("peak renderer memory (VmHWM)", "peak_kib", "MiB", None),
+    ("phone of 390x844 at 3x: the picture's width, CSS px", "phone_width", "px", None),
+    ("phone of 390x844 at 3x: key to picture (median of keys)", "phone_key_ms", "ms", ("at most", 8)),
+    ("phone of 390x844 at 3x: whole picture, F1 and back (median)", "phone_whole_key_ms", "ms", ("at most", 8)),
+    ("phone of 390x844 at 3x: peak renderer memory (VmHWM)", "phone_peak_kib", "MiB", None),
     ("JavaScript heap", "js_heap_kib", "MiB", None),
     ("32767 pairs: Ctrl+V to results", "paste_ms", "ms", None),
     ("32767 pairs: c to copy notice, empty results file", "copy_ms", "ms", None),
@@ -490,6 +543,8 @@ def main(web_dir):
                         with cdp.Browser() as browser:
                             Run(browser, loopback, kind).measure(figures)
                             kinds_seen[kind] = process_kinds(browser.process.pid)
+                        with cdp.Browser() as browser:
+                            Run(browser, loopback, kind).measure_phone(figures)
                     except (cdp.CdpError, OSError, websocket.WebSocketException) as error:
                         # What was measured counts; the rest of the run is lost.
                         stopped.append("%s run %d: %s" % (kind, i + 1, error))

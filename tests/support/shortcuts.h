@@ -30,8 +30,10 @@ inline void set_report_clock(ReportClock clock) { processing_state.report_clock 
 
 // A whole window of width x height pixels, rows pitch pixels apart: the
 // picture at its placement, black around it.
-inline void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch) {
-    scale_picture_band(picture, pixels, width, height, pitch, {0, height});
+inline void scale_picture(const Picture& picture, std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                          Fit fit = Fit::sharp) {
+    Scaler scaler(fit);
+    scaler.draw(picture, pixels, width, height, pitch, {0, height});
 }
 
 // A BMP file held in memory, drawn through put with its top-left corner at

@@ -6,6 +6,7 @@ The browser runs in a process group of its own, which closing ends whole,
 also when the browser failed to start; the profile goes with it.
 """
 
+import base64
 import json
 import os
 import shutil
@@ -276,3 +277,13 @@ class Tab(Input):
 
     def actions(self, *sources):
         self.browser.call("input.performActions", context=self.context, actions=list(sources))
+
+    def size(self, width, height):
+        """The tab's viewport made width x height CSS pixels."""
+        self.browser.call("browsingContext.setViewport", context=self.context,
+                          viewport={"width": width, "height": height})
+
+    def screenshot(self):
+        """The viewport as the browser shows it, a PNG of device pixels."""
+        shot = self.browser.call("browsingContext.captureScreenshot", context=self.context, origin="viewport")
+        return base64.b64decode(shot["data"])

@@ -216,9 +216,11 @@ class Page:
         })()""")
 
     def click(self, element_id):
-        """A real mouse click in the middle of a control."""
+        """A real mouse click in the middle of a control, brought into view
+        first (the page's panel scrolls where its room is short)."""
         box = self.session.evaluate(
-            "(() => { const r = document.getElementById('%s').getBoundingClientRect();"
+            "(() => { const e = document.getElementById('%s'); e.scrollIntoView({block: 'nearest'});"
+            " const r = e.getBoundingClientRect();"
             " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % element_id)
         for kind in ("mousePressed", "mouseReleased"):
             self.session.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
@@ -258,9 +260,11 @@ class Page:
             wrap(window, 'setInterval', (a) => ['setInterval', Number(a[1]) || 0]);
             wrap(window, 'requestAnimationFrame', () => ['requestAnimationFrame', 0]);
             wrap(MessagePort.prototype, 'postMessage', () => ['postMessage', 0]);
-            // A draw: its rows and, when it puts part of them, its columns.
+            // A draw: its rows and, when it puts part of them, its columns, and
+            // the canvas (the picture's, or the view of it the user sees).
             wrap(CanvasRenderingContext2D.prototype, 'putImageData',
-                 (a) => ['draw', a.length > 3 ? a[6] : a[0].height, a.length > 3 ? a[5] : a[0].width]);
+                 (a, context) => ['draw', a.length > 3 ? a[6] : a[0].height, a.length > 3 ? a[5] : a[0].width,
+                                  context.canvas.id]);
         })()""")
 
     def idle_notes(self, seconds):
@@ -358,8 +362,14 @@ def run(web_dir, goldens, desktop):
             check(all(note[0] in ("setTimeout", "draw") for note in seen), "the theory's wait did more: %s" % seen)
             check(0 < len(timers) <= 8 and all(1 <= delay <= 268 for delay in timers),
                   "the theory's wait set other timers than the cursor's blink: %s" % timers)
-            check(all(note[1] <= 24 and note[2] <= 8 for note in seen if note[0] == "draw"),
-                  "a blink drew more than the cursor's cell: %s" % seen)
+            # The cell on the canvas (16 of 400 rows spread over 480), and on
+            # the view as large as the cell is there, with a pixel of its
+            # blended edge on each side.
+            view = session.evaluate("[document.getElementById('screen-view').width,"
+                                    " document.getElementById('screen-view').height]")
+            cell = {"screen": (24, 8), "screen-view": (view[1] * 16 / 400 + 3, view[0] * 8 / 640 + 2)}
+            check(all(note[3] in cell and note[1] <= cell[note[3]][0] and note[2] <= cell[note[3]][1]
+                      for note in seen if note[0] == "draw"), "a blink drew more than the cursor's cell: %s" % seen)
             first = page.canvas()
             session.key(" ")
             second = page.wait_for_change(first, "a key did not turn the theory's page")

@@ -29,6 +29,7 @@ import bidi  # noqa: E402
 import browser_test  # noqa: E402
 import cdp  # noqa: E402
 import host_server  # noqa: E402
+import layout  # noqa: E402
 import webdriver  # noqa: E402
 from browser_test import Failure, check  # noqa: E402
 
@@ -46,6 +47,10 @@ REFUSE_STORAGE = """(() => {
         Object.defineProperty(window, name, {get: refuse, configurable: true});
     }
 })();"""
+
+# Two ordinary windows, as wide and high as the browser is asked to make
+# them (its viewport, or for WebKit its window).
+WINDOWS = [(1024, 768), (1280, 800)]
 
 # The two passes: the typed one with refused replies, and the README's.
 TYPED = ("".join(line + "\n" for line in browser_test.TYPED_LINES),
@@ -91,6 +96,13 @@ class ChromiumTab:
     def click_at(self, x, y):
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self.session.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def size(self, width, height):
+        self.session.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                          mobile=False)
+
+    def screenshot(self):
+        return self.session.screenshot_png()
 
 
 class Chromium:
@@ -221,6 +233,27 @@ class Page(browser_test.Page):
                 raise Failure("the browser's download is not the page's Obrob.txt: %s in its folder" % names)
             time.sleep(0.05)
 
+    def fits(self, width, height):
+        """The window made width x height; once the page has fitted the
+        picture to it anew (the view's box the same twice over), the picture
+        in it seen in the browser's own screenshot: its box against the
+        window, its content, its blended edges."""
+        self.tab.size(width, height)
+        deadline = time.monotonic() + 20
+        before = None
+        while True:
+            shown = self.tab.evaluate(layout.LAYOUT)
+            fitted = shown["device"][0] > 0 and abs(shown["width"] * shown["ratio"] - shown["device"][0]) < 1.5
+            if fitted and shown == before:
+                break
+            check(time.monotonic() < deadline, "the picture was not fitted to the window: %s" % shown)
+            before = shown
+            time.sleep(0.3)
+        where = "%s, a window of %dx%d (%dx%d CSS pixels inside)" % (self.tab.__class__.__module__, width, height,
+                                                                    shown["window"][0], shown["window"][1])
+        layout.placed(shown, where)
+        return layout.sharp(self.tab.screenshot(), shown, self.canvas(), where)
+
     def no_results_file(self, when):
         check(self.download() is None, "there is an Obrob.txt " + when)
 
@@ -302,15 +335,20 @@ def run(web_dir, goldens, desktop, engine):
 
         for load in range(1, FRESH_LOADS + 1):
             step("fresh load %d of %d (a new profile), served with %s ms latency, gzip %s, %s B/s: the welcome "
-                 "picture, the menu, no Obrob.txt; a typed pass copied, Obrob.txt the worked-out report"
+                 "picture, the menu%s, no Obrob.txt; a typed pass copied, Obrob.txt the worked-out report"
                  % (load, FRESH_LOADS, HOST["latency_ms"], "on" if HOST["gzip"] else "off",
-                    HOST["rate_bytes_per_s"] or "any"))
+                    HOST["rate_bytes_per_s"] or "any",
+                    " filling windows of %s less the page's other parts, sharp" % " and ".join(
+                        "%dx%d" % w for w in WINDOWS) if load == 1 else ""))
             if browsers:
                 browsers.pop().close()
             browser = launch()
             page = Page(browser, browser.tab, server.url, goldens, cache)
             page.open()
             page.to_menu()
+            if load == 1:
+                for width, height in WINDOWS:
+                    page.fits(width, height)
             page.no_results_file("in a fresh profile")
             page.copy(TYPED[0])
             stored = expect_file(page, [TYPED[1]], "after the pass")

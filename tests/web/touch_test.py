@@ -9,7 +9,6 @@ GOLDEN_DIR holds the desktop's reviewed screens. Each step prints a line; the
 first failure ends the run with status 1.
 """
 
-import base64
 import os
 import sys
 import time
@@ -17,29 +16,28 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402
 import cdp  # noqa: E402
-import png  # noqa: E402
+import layout  # noqa: E402
 from browser_test import Failure, check  # noqa: E402
 
 # Windows of every kind: CSS width and height, device pixels per CSS pixel,
-# and whether it is a touch device.
+# and whether it is a touch device. A browser's zoom gives the page what a
+# window of fewer CSS pixels, each of more device pixels, gives it: a
+# full-HD window zoomed to 125% is 1536x750 CSS pixels at 1.25.
 WINDOWS = [
     ("phone", 390, 844, 3, True),
     ("phone, landscape", 844, 390, 3, True),
+    ("small phone", 360, 640, 2, True),
     ("tablet", 820, 1180, 2, True),
-    ("laptop at 125%", 1536, 864, 1.25, False),
-    ("laptop at 150%", 1280, 720, 1.5, False),
+    ("laptop at 125%", 1536, 730, 1.25, False),
+    ("laptop at 150%", 1280, 600, 1.5, False),
+    ("laptop of 1366x768", 1366, 657, 1, False),
+    ("full HD", 1920, 937, 1, False),
+    ("full HD zoomed to 125%", 1536, 750, 1.25, False),
+    ("full HD zoomed to 200%", 960, 468, 2, False),
     ("short window", 800, 500, 1, False),
-    ("full HD", 1920, 1080, 1, False),
     ("1280x1024", 1280, 1024, 1, False),
-    ("1000x800", 1000, 800, 1, False),
-    ("2000x1600", 2000, 1600, 1, False),
-    ("2000x1000", 2000, 1000, 1, False),
     ("700x400", 700, 400, 1, False),
 ]
-# The windows where no whole scale leaves room for the page's other parts.
-SMOOTHED = ("short window", "700x400")
-# One window at every device-pixel ratio.
-RATIOS = [1, 1.25, 1.5, 2, 3]
 
 # The pass typed by touch: its results screen is the desktop's golden.
 PAIRS = [(1.0, 2.0), (2.0, 4.0), (3.0, 5.0), (4.0, 5.0)]
@@ -58,12 +56,15 @@ class TouchPage(browser_test.Page):
 
     def tap_picture(self, x, y):
         """A tap at (x, y) of the 640x480 picture, wherever the page shows it."""
-        left, top, width, height = self.box("screen")
+        left, top, width, height = self.box("screen-view")
         self.touch(left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480)
 
     def tap_element(self, selector):
+        """A tap on an element, brought into view first (the page's panel
+        scrolls where its room is short)."""
         box = self.session.evaluate(
             "(() => { const e = document.querySelector(%r); if (!e || !e.offsetParent) return null;"
+            " e.scrollIntoView({block: 'nearest'});"
             " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
             % selector)
         check(box is not None, "%s is not shown" % selector)
@@ -85,35 +86,50 @@ class TouchPage(browser_test.Page):
         self.session.call("Input.insertText", text=text)
         self.tap_key("Enter")
 
-    def sharp_scale(self, ratio):
-        """The whole number of device pixels that each picture pixel takes, when
-        a patch of the picture's top left corner shows in the browser's own
-        screenshot as exact squares of that many device pixels; else None."""
-        left, top, width, height = self.box("screen")
-        scale = round(width * ratio / 640)
-        if scale < 1 or abs(width * ratio - 640 * scale) > 0.05 or abs(height * ratio - 480 * scale) > 0.05:
-            return None
-        margin, patch_w, patch_h = 3, 64, 48
-        x0, y0 = round(left * ratio) - margin, round(top * ratio) - margin
-        shot = self.session.call("Page.captureScreenshot", format="png", clip=dict(
-            x=x0 / ratio, y=y0 / ratio, width=(patch_w * scale + 2 * margin) / ratio,
-            height=(patch_h * scale + 2 * margin) / ratio, scale=1))
-        shot_w, shot_h, rgb = png.read(base64.b64decode(shot["data"]))
-        canvas = self.canvas()
-        # Each picture row as device pixels: every pixel `scale` times.
-        rows = [b"".join(canvas[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3] * scale for x in range(patch_w))
-                for y in range(patch_h)]
-        length = patch_w * scale * 3
-        # The picture's device pixels begin within the margin of where the
-        # layout says.
-        for oy in range(2 * margin + 1):
-            for ox in range(2 * margin + 1):
-                if oy + patch_h * scale > shot_h or ox + patch_w * scale > shot_w:
-                    continue
-                if all(rgb[((oy + dy) * shot_w + ox) * 3:((oy + dy) * shot_w + ox) * 3 + length] == rows[dy // scale]
-                       for dy in range(patch_h * scale)):
-                    return scale
-        return None
+    def fits(self, where):
+        """The picture in the window, sharp, seen in the browser's own
+        screenshot; its share of the largest 4:3 box the window holds."""
+        shown = self.session.evaluate(layout.LAYOUT)
+        share = layout.placed(shown, where)
+        layout.sharp(self.session.screenshot_png(), shown, self.canvas(), where)
+        return share
+
+    def wait_rendered(self, expression, what, timeout=10):
+        """Waits for a condition that headless chromium meets only when it
+        next renders the page (a media query's change, a resize of the
+        emulated window), which a screenshot makes it do; a shown window
+        renders anyway."""
+        deadline = time.monotonic() + timeout
+        while not self.session.evaluate(expression):
+            check(time.monotonic() < deadline, "waited in vain for " + what)
+            self.session.screenshot_png()
+
+    def in_window(self, element_id):
+        """Whether an element lies wholly inside the window."""
+        return self.session.evaluate("""(() => {
+            const r = document.getElementById('%s').getBoundingClientRect();
+            return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= document.documentElement.clientWidth + 0.01
+                && r.bottom <= innerHeight + 0.01; })()""" % element_id)
+
+    def controls_reachable(self):
+        """Every control of the page shown can be brought into the window
+        (the panel scrolls within itself, the page never); the ids of those
+        that cannot."""
+        return self.session.evaluate("""(() => {
+            const panel = document.getElementById('panel');
+            const out = [];
+            for (const e of document.querySelectorAll('#panel button, #panel input')) {
+                if (!e.getClientRects().length) continue;
+                e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+                const r = e.getBoundingClientRect();
+                // (A panel scrolls by whole pixels: a fraction may stay out.)
+                if (r.left < -1 || r.top < -1 || r.right > document.documentElement.clientWidth + 1 ||
+                    r.bottom > innerHeight + 1 || scrollX || scrollY) {
+                    out.push(e.id || e.dataset.key || e.textContent);
+                }
+            }
+            panel.scrollTop = 0;
+            return out; })()""")
 
     def keep_screenshot(self, name):
         """With OBROBKA_TOUCH_SHOTS naming a folder, the window's screenshot
@@ -124,16 +140,6 @@ class TouchPage(browser_test.Page):
         base = "".join(c if c.isalnum() else "-" for c in name).strip("-")
         with open(os.path.join(folder, base + ".png"), "wb") as f:
             f.write(self.session.screenshot_png())
-
-    def inside(self):
-        """Whether the whole picture lies inside the window, with nothing of
-        the page beyond the scrollable area."""
-        return self.session.evaluate("""(() => {
-            const r = document.getElementById('screen').getBoundingClientRect();
-            const root = document.documentElement;
-            return r.left >= 0 && r.top >= 0 && r.right <= root.clientWidth + 0.01 &&
-                   r.bottom <= innerHeight + 0.01 && root.scrollWidth <= root.clientWidth;
-        })()""")
 
 
 def run(web_dir, goldens):
@@ -155,40 +161,75 @@ def run(web_dir, goldens):
                 session.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
 
             for name, width, height, ratio, touch in WINDOWS:
-                step("%s (%dx%d at %gx): the whole picture in the window, in whole device pixels where they fit"
-                     % (name, width, height, ratio))
+                step("%s (%dx%d at %gx): the picture fills the window less the page's other parts, sharp, and "
+                     "every control can be reached" % (name, width, height, ratio))
                 emulate(width, height, ratio, touch)
                 page.open()
-                check(page.inside(), "the picture is not wholly inside the window: %s" % page.box("screen"))
-                box = page.box("screen")
-                scale = page.sharp_scale(ratio)
-                # Only a window too low for 480 device pixels beside or
-                # below the rest has a smoothed picture.
-                if name in SMOOTHED:
-                    check(box[2] >= 0.6 * min(width, height * 4 / 3), "the smoothed picture is small: %s" % box)
-                else:
-                    check(scale is not None, "the picture is not in whole device pixels: %s" % box)
+                share = page.fits(name)
                 key_bar = session.evaluate("!document.getElementById('key-bar').hidden")
                 check(key_bar == touch, "the key bar is %s on a %s device" % ("shown" if key_bar else "hidden",
                                                                               "touch" if touch else "mouse"))
+                check(page.controls_reachable() == [], "controls out of reach: %s" % page.controls_reachable())
+                if name == "phone":
+                    check(share > 0.99, "on the phone in portrait the picture does not span the width: %.3f" % share)
                 page.keep_screenshot(name)
 
+            step("the ratio of device pixels changes without a resize (another monitor): the picture is fitted anew")
+            emulate(1366, 657, 1, False)
+            page.open()
+            before = session.evaluate("document.getElementById('screen-view').width")
+            session.evaluate("window.resized = 0; addEventListener('resize', () => window.resized++)")
+            emulate(1366, 657, 2, False)
+            # (Headless chromium tells of a second change of the ratio no more.)
+            page.wait_rendered("document.getElementById('screen-view').width > %d" % before,
+                               "the picture fitted anew at the ratio 2")
+            page.fits("1366x657, its ratio changed from 1 to 2")
+            check(session.evaluate("window.resized") == 0, "the window was resized: not the ratio alone changed")
+
             step("Full screen takes the page, not the bare canvas, and the picture in it keeps the same rule")
-            emulate(1280, 720, 1.5, False)
+            emulate(1280, 600, 1.5, False)
             page.open()
             page.click("full-screen")
             page.wait_until("document.fullscreenElement === document.body", "the page in full screen")
-            check(page.inside() and page.sharp_scale(1.5) is not None,
-                  "the picture in full screen is not whole in the window: %s" % page.box("screen"))
+            page.fits("full screen")
             page.click("full-screen")
             page.wait_until("document.fullscreenElement === null", "the page out of full screen")
 
-            step("at device-pixel ratios %s the picture is a whole multiple of 640x480 device pixels" % RATIOS)
-            for ratio in RATIOS:
-                emulate(1280, 900, ratio, False)
-                page.open()
-                check(page.sharp_scale(ratio) is not None, "not in whole device pixels at %gx: %s"
-                      % (ratio, page.box("screen")))
+            step("Whole pixels: exact squares of the largest whole scale, kept over a reload, and back to sharp")
+            page.click("whole-pixels")
+            page.wait_until("document.getElementById('screen-view').width === 640", "the picture in whole pixels")
+            shown = session.evaluate(layout.LAYOUT)
+            check(layout.whole_pixels(session.screenshot_png(), shown, page.canvas(), "whole pixels") == 1,
+                  "not one device pixel a picture pixel at 1280x600 at 1.5x")
+            emulate(1920, 937, 1, False)
+            page.open()
+            check(session.evaluate("document.getElementById('whole-pixels').getAttribute('aria-pressed')") == "true",
+                  "the choice of whole pixels is not kept over a reload")
+            shown = session.evaluate(layout.LAYOUT)
+            check(layout.whole_pixels(session.screenshot_png(), shown, page.canvas(), "whole pixels, full HD") == 1,
+                  "not in whole pixels after the reload")
+            emulate(1900, 1300, 1, False)
+            page.wait_rendered("document.getElementById('screen-view').width === 1280", "the picture at scale 2")
+            shown = session.evaluate(layout.LAYOUT)
+            check(layout.whole_pixels(session.screenshot_png(), shown, page.canvas(), "whole pixels, 1900x1300") == 2,
+                  "not at scale 2 in 1900x1300")
+            page.click("whole-pixels")
+            page.wait_until("document.getElementById('screen-view').width > 1280", "the picture sharp again")
+            page.fits("sharp again, 1900x1300")
+            check(session.evaluate("localStorage.getItem('obrobka-whole-pixels')") == "0",
+                  "the return to sharp is not kept")
+
+            step("a phone in landscape in data entry: the whole picture and the entry line in view together")
+            emulate(844, 390, 3, True)
+            page.open()
+            page.tap_picture(320, 240)
+            page.wait_for_screen("main_menu.png")
+            page.tap_key("p")
+            page.wait_until("!document.getElementById('entry-line').hidden", "the entry line")
+            page.fits("landscape data entry")
+            check(page.in_window("entry-line"), "the entry line is not in view beside the picture")
+            check(page.controls_reachable() == [], "controls out of reach: %s" % page.controls_reachable())
+            page.keep_screenshot("phone, landscape, data entry")
 
             step("a phone, by touch alone: a tap at the welcome picture is a key")
             emulate(390, 844, 3, True)
@@ -211,10 +252,26 @@ def run(web_dir, goldens):
             page.tap_picture(5, 5)
             page.wait_for_screen("main_menu.png")
 
-            step("data entry by touch: the key bar's p, the numbers committed into the entry line")
+            step("data entry by touch: the key bar's p, the numbers committed into the entry line; the key bar's "
+                 "minus and blank type, picture and entry line in view together")
+            check(session.evaluate("""Array.from(document.querySelectorAll('#key-bar .entry-key'))
+                .every((b) => !b.getClientRects().length)"""), "the key bar's minus and blank show outside data entry")
             page.tap_key("p")
             page.commit("4")
             page.wait_until("document.activeElement === document.getElementById('entry-line')", "the entry line")
+            page.fits("portrait data entry")
+            check(page.in_window("entry-line"), "the entry line is not in view below the picture")
+            page.tap_key("-")
+            session.call("Input.insertText", text="1")
+            page.tap_key(" ")
+            session.call("Input.insertText", text="2")
+            page.wait_until("document.getElementById('screen-text').textContent.includes('x[1]=-1 2')",
+                            "x[1]=-1 2 on the screen")
+            check(session.evaluate("document.getElementById('entry-line').value") == "-1 2",
+                  "the entry line does not follow the key bar's minus and blank")
+            for _ in range(4):
+                page.tap_key("Backspace")
+            page.wait_until("document.getElementById('entry-line').value === ''", "the entry line emptied")
             session.call("Input.insertText", text="1")
             page.keep_screenshot("phone, data entry")
             session.call("Input.dispatchKeyEvent", type="rawKeyDown", key="Backspace", code="Backspace",
@@ -238,10 +295,10 @@ def run(web_dir, goldens):
             check(all((lang == "uk") == any("\u0400" <= c <= "\u04ff" for c in line) for line, lang in said),
                   "lang=uk is not on the Cyrillic lines alone: %s" % said)
             check(session.evaluate("""(() => { const region = document.getElementById('screen-text');
-                const canvas = document.getElementById('screen');
-                return region.getAttribute('aria-live') === 'polite' && canvas.getAttribute('aria-label') !== '' &&
-                       canvas.getAttribute('aria-describedby') === 'screen-text'; })()"""),
-                  "the live region or the canvas's name is missing")
+                const view = document.getElementById('screen-view');
+                return region.getAttribute('aria-live') === 'polite' && !!view.getAttribute('aria-label') &&
+                       view.getAttribute('aria-describedby') === 'screen-text'; })()"""),
+                  "the live region or the picture's name is missing")
 
             step("g Graph on the key bar: the correlation field, and a tap back to the results as they were")
             page.tap_key("g")
@@ -293,7 +350,7 @@ def run(web_dir, goldens):
                 check(len(seen) == 1, "the key %s did not reach the page once: %s" % (key, seen))
                 return not seen[0][1]
 
-            session.evaluate("document.getElementById('screen').focus()")
+            session.evaluate("document.getElementById('screen-view').focus()")
             for key, code, vk, modifiers in (("F5", "F5", 116, 0), ("f", "KeyF", 70, 2), ("F12", "F12", 123, 0),
                                              ("r", "KeyR", 82, 2), ("Backspace", "Backspace", 8, 0)):
                 check(left_to_browser(key, code, vk, modifiers), "the page cancelled %s (modifiers %d)"
@@ -312,10 +369,10 @@ def run(web_dir, goldens):
                 page.wait_until("!document.getElementById('key-bar').hidden === %s" % ("false" if shown else "true"),
                                 "the key bar's toggle by %r" % name)
             page.wait_for_screen("main_menu.png")
-            session.evaluate("document.getElementById('screen').focus()")
+            session.evaluate("document.getElementById('screen-view').focus()")
             session.key("p")
             page.wait_until("!document.getElementById('entry-line').hidden", "data entry")
-            session.evaluate("document.getElementById('screen').focus()")
+            session.evaluate("document.getElementById('screen-view').focus()")
             for key, code, vk in (("Tab", "Tab", 9), ("Backspace", "Backspace", 8)):
                 check(not left_to_browser(key, code, vk), "%s was left to the browser in data entry" % key)
             check(left_to_browser("F5", "F5", 116), "F5 was cancelled in data entry")

@@ -10,6 +10,7 @@ display run in process groups of their own, which closing ends whole, also
 when the browser failed to start; the browser's data folder goes with them.
 """
 
+import base64
 import glob
 import json
 import os
@@ -245,8 +246,25 @@ class Tab(Input):
     }
     return window.inputSeen;"""
 
+    def size(self, width, height):
+        """The window made width x height pixels, its frame included."""
+        self.call("POST", "/window/rect", {"width": width, "height": height})
+
+    def screenshot(self):
+        """The viewport as the browser shows it, a PNG of device pixels."""
+        return base64.b64decode(self.call("GET", "/screenshot"))
+
     def input_seen(self):
-        return self.call("POST", "/execute/sync", {"script": self.SEEN, "args": []})
+        """The count; on a loaded machine WebKitWebDriver now and then fails
+        the script with an "unknown error" (its result not parsed), and it is
+        run again (twice at most): it only reads."""
+        for attempt in range(3):
+            try:
+                return self.call("POST", "/execute/sync", {"script": self.SEEN, "args": []})
+            except WebDriverError as error:
+                if "unknown error" not in str(error) or attempt == 2:
+                    raise
+                time.sleep(0.3)
 
     def actions(self, *sources):
         """Performs the action sequences. On a loaded machine WebKitWebDriver

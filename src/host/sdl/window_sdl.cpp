@@ -123,8 +123,9 @@ private:
 
     bool show(const Frames::Frame& frame) override {
         const bool whole = frame.change == Frames::Change::whole;
-        const RowBand band =
-            whole ? RowBand{0, height_} : window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
+        const RowBand band = whole
+                                 ? RowBand{0, height_}
+                                 : scaler_.window_rows(*frame.picture, width_, height_, frame.first_row, frame.end_row);
         draw(*surface_, band, *frame.picture);
         if (!send(band)) return false;
         if (frame.change != Frames::Change::blink) {
@@ -210,6 +211,9 @@ private:
             return false;
         }
         const int scale = starting_scale();
+        const AskedFit fit = asked_fit(std::getenv("OBROBKA_WHOLE_PIXELS"));
+        if (!fit.message.empty()) std::fprintf(stderr, "%s\n", fit.message.c_str());
+        scaler_.set_fit(fit.fit);
         window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown_width * scale,
                                    shown_height * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
@@ -268,12 +272,12 @@ private:
             surface.format->format == SDL_PIXELFORMAT_RGB888 || surface.format->format == SDL_PIXELFORMAT_ARGB8888;
         if (SDL_MUSTLOCK(&surface)) SDL_LockSurface(&surface);
         if (direct) {
-            scale_picture_band(picture, static_cast<std::uint32_t*>(surface.pixels), width_, height_,
-                               static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t), band);
+            scaler_.draw(picture, static_cast<std::uint32_t*>(surface.pixels), width_, height_,
+                         static_cast<std::size_t>(surface.pitch) / sizeof(std::uint32_t), band);
         } else {
             const auto width = static_cast<std::size_t>(width_);
             staging_.resize(width * static_cast<std::size_t>(height_));
-            scale_picture_band(picture, staging_.data(), width_, height_, width, band);
+            scaler_.draw(picture, staging_.data(), width_, height_, width, band);
             SDL_ConvertPixels(
                 width_, band.end - band.first, SDL_PIXELFORMAT_RGB888,
                 staging_.data() + width * static_cast<std::size_t>(band.first),
@@ -383,7 +387,9 @@ private:
     void click(int x, int y) {
         int canvas_x = 0;
         int canvas_y = 0;
-        if (canvas_point(width_, height_, x, y, canvas_x, canvas_y)) key_wait_.tap(canvas_x, canvas_y);
+        if (canvas_point(scaler_.placement(width_, height_), x, y, canvas_x, canvas_y)) {
+            key_wait_.tap(canvas_x, canvas_y);
+        }
     }
 
     // The clipboard's text, or for the middle button the selection (the
@@ -470,6 +476,9 @@ private:
     // The window's place and size before fullscreen.
     SDL_Rect windowed_{};
     std::vector<std::uint32_t> staging_;
+    // The picture's place and pixels in the window: sharp, or in whole
+    // pixels (OBROBKA_WHOLE_PIXELS).
+    Scaler scaler_;
     Beeper beeper_;
     // When the title's message is to go, or 0.
     std::int64_t title_message_ends_ns_ = 0;

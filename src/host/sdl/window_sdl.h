@@ -10,9 +10,11 @@
 // blink of the text cursor, and the end of a beep, wake the wait without an
 // event. Keys become codes through the key table (sdl_keys.h, keymap.h) and
 // through text input; while Ctrl or Alt is held (AltGr apart) the text is
-// not passed on and the table gives the PC's codes. The picture is scaled to
-// the part of the window the window system really shows, whatever the
-// window manager did with a fullscreen request (x11_window.h).
+// not passed on and the table gives the PC's codes. The picture is placed
+// and scaled by the rule of every window (scaler.h: the largest 4:3 box,
+// sharp, or in whole pixels) in the part of the window the window system
+// really shows, whatever the window manager did with a fullscreen request or
+// a resize (x11_window.h).
 //
 // The window's own keys (keymap.h, window_command) give the program no
 // codes: Alt+Enter toggles fullscreen; Ctrl+V, Shift+Insert and the middle
@@ -25,7 +27,8 @@
 // Without a window, standard output and the terminal stand in for the
 // screen and keyboard (text_screen.h).
 //
-// The environment: OBROBKA_SCALE=N, the starting scale; OBROBKA_TRACE=FILE,
+// The environment: OBROBKA_SCALE=N, the starting scale; OBROBKA_WHOLE_PIXELS=1,
+// the picture in whole pixels only (obrobka --whole-pixels); OBROBKA_TRACE=FILE,
 // a timed line for each key received and each picture presented (trace.h).
 
 namespace obrobka {

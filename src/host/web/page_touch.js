@@ -3,11 +3,19 @@
 // the picture, and the entry line that opens a device's own keyboard in
 // data entry.
 //
-// The picture. Each picture pixel is a whole number of device pixels
-// (devicePixelRatio counted) whenever one or more fits, else the largest
-// size that fits, smoothed; the whole picture is always in the window. The
-// page's other parts (the entry line, the key bar, the controls) go below
-// the picture or beside it, whichever leaves the larger picture.
+// The picture. The page has two parts: the picture (#stage, which holds the
+// view #screen-view) and the panel of everything else (#panel: the entry
+// line, the key bar, the status line, the page's tools and controls). The
+// panel goes below the picture or beside it, whichever leaves the picture
+// larger; the picture's box in the room the panel leaves is the program's
+// own rule (obrobka_web_place: the largest 4:3 box, sharp, or in whole
+// pixels when the page's "Whole pixels" asks for them), in device pixels,
+// so that the view is one canvas pixel a device pixel, on the screen's own
+// (onDevicePixels), and the program's scaler draws every one of them. The layout is worked out again at every
+// change of the window's size, of the device pixel ratio (a zoom, another
+// monitor: a media query on the resolution), of full screen, and of the
+// panel's parts; only the parts in the page's flow count (the live region
+// is out of it, a hidden part has no box).
 //
 // Keys by touch. Each button of the key bar presses the key its data-key
 // names (a KeyboardEvent.key value), through the same key table as a real
@@ -25,6 +33,8 @@ var LibraryObrobkaTouch = {
     lineInput: false,
     // Whether the last press of the page came by touch (or pen).
     touching: false,
+    // The view's scale as last given to the program (-1 before the first).
+    scale: -1,
 
     start: function() {
       var touch = obrobkaTouch;
@@ -35,74 +45,198 @@ var LibraryObrobkaTouch = {
       touch.startKeyBar(bar);
       touch.startTools();
       touch.startEntryLine(document.getElementById('entry-line'));
-      var canvas = document.getElementById('screen');
-      canvas.addEventListener('click', touch.onTap);
+      var view = document.getElementById('screen-view');
+      view.addEventListener('click', touch.onTap);
       window.addEventListener('pointerdown', function(event) {
         touch.touching = event.pointerType === 'touch' || event.pointerType === 'pen';
       }, true);
-      window.addEventListener('resize', touch.fit);
+      var fit = function() { touch.fit(); };
+      window.addEventListener('resize', fit);
+      window.addEventListener('orientationchange', fit);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+      document.addEventListener('fullscreenchange', fit);
+      document.addEventListener('webkitfullscreenchange', fit);
+      touch.watchRatio();
       // A message or a control that grows (or shrinks) changes the room
       // the picture has.
       if (window.ResizeObserver) {
-        var observer = new ResizeObserver(function() { touch.fit(); });
-        ['controls', 'message', 'page-tools'].forEach(function(id) {
+        var observer = new ResizeObserver(fit);
+        ['controls', 'message', 'page-tools', 'key-bar'].forEach(function(id) {
           var part = document.getElementById(id);
           if (part) observer.observe(part);
         });
       }
-      document.addEventListener('fullscreenchange', touch.fit);
       touch.fit();
     },
 
     // ---- The picture's size and place --------------------------------------
 
-    // The picture's size in CSS pixels in a room of width x height, and
-    // whether it is a whole number of device pixels per picture pixel.
-    pictureIn: function(width, height) {
-      var ratio = window.devicePixelRatio || 1;
-      var whole = Math.floor(Math.min(width * ratio / 640, height * ratio / 480));
-      if (whole >= 1) return {width: 640 * whole / ratio, height: 480 * whole / ratio, whole: true};
-      var fit = Math.max(0, Math.min(width / 640, height / 480));
-      return {width: 640 * fit, height: 480 * fit, whole: false};
+    // The device pixel ratio changes without a resize when the window moves
+    // to a monitor of another ratio: a media query for the ratio now tells
+    // of the change, and one for the new ratio is set up then.
+    watchRatio: function() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function() {
+        if (query.removeEventListener) {
+          query.removeEventListener('change', changed);
+        } else {
+          query.removeListener(changed);
+        }
+        obrobkaTouch.fit();
+        obrobkaTouch.watchRatio();
+      };
+      if (query.addEventListener) {
+        query.addEventListener('change', changed);
+      } else {
+        query.addListener(changed);
+      }
+    },
+
+    // The picture's least share of the largest 4:3 box the window holds,
+    // before the panel below it scrolls.
+    leastShare: 0.93,
+
+    // Whole pixels only, as the page's "Whole pixels" asks (kept in the
+    // browser).
+    wholeKey: 'obrobka-whole-pixels',
+    whole: false,
+
+    // The picture's box in a room of width x height CSS pixels, by the
+    // program's rule, in device pixels: {scale, width, height}, scale 0
+    // when the picture is smoothed to its box.
+    place: function(width, height, ratio) {
+      var room = function(size) { return Math.max(0, Math.floor(size * ratio + 1e-6)); };
+      var box = Module['_obrobka_web_room'](12);
+      Module['_obrobka_web_place'](room(width), room(height), obrobkaTouch.whole ? 1 : 0, box);
+      return {scale: HEAP32[box >> 2], width: HEAP32[(box >> 2) + 1], height: HEAP32[(box >> 2) + 2]};
+    },
+
+    // The window's height the page may use: less what a device's keyboard
+    // covers where the browser does not shrink the page for it.
+    roomHeight: function() {
+      var height = window.innerHeight;
+      var visual = window.visualViewport;
+      if (visual && visual.height > 0) height = Math.min(height, visual.height * (visual.scale || 1));
+      return height;
+    },
+
+    // The height the panel keeps below the picture at the least: its first
+    // parts, which stay in view beside the picture (the entry line, the key
+    // bar and the status line, whichever are shown, from the panel's top),
+    // and room for its tallest control, so that each can be scrolled to.
+    leastPanelHeight: function(panel) {
+      var top = panel.getBoundingClientRect().top;
+      var bottom = top;
+      ['entry-line', 'key-bar', 'message'].forEach(function(id) {
+        var part = document.getElementById(id);
+        if (!part || part.parentNode !== panel || !part.getClientRects().length) return;
+        bottom = Math.max(bottom, part.getBoundingClientRect().bottom);
+      });
+      var tallest = 0;
+      panel.querySelectorAll('button, input').forEach(function(control) {
+        tallest = Math.max(tallest, control.getBoundingClientRect().height);
+      });
+      return Math.max(bottom - top, tallest + 8);
     },
 
     fit: function() {
+      var touch = obrobkaTouch;
       var body = document.body;
       var stage = document.getElementById('stage');
-      var canvas = document.getElementById('screen');
-      if (!stage || !canvas) return;
+      var view = document.getElementById('screen-view');
+      var panel = document.getElementById('panel');
+      if (!stage || !view || !panel || !Module['_obrobka_web_place']) return;
+      var ratio = window.devicePixelRatio || 1;
       var width = document.documentElement.clientWidth;
-      var height = window.innerHeight;
-      // The room the other parts leave, measured with the picture at its
-      // smallest, below the picture and beside it: the box of every part
-      // shown but the picture's.
+      var height = touch.roomHeight();
+      body.style.height = height + 'px';
+      // (Measured at its full height, the panel would lose its scroll.)
+      var scrolled = panel.scrollTop;
+      // The panel as it lays out with the picture at no size: below the
+      // picture, as wide as the window, and beside it, as wide as it is
+      // made there.
       stage.style.width = stage.style.height = '0px';
-      var room = function(beside) {
-        body.classList.toggle('beside', beside);
-        var top = Infinity, bottom = -Infinity, left = Infinity, right = -Infinity;
-        Array.prototype.forEach.call(body.children, function(part) {
-          if (part === stage || !part.offsetParent && part.offsetHeight === 0) return;
-          var box = part.getBoundingClientRect();
-          if (!box.width && !box.height) return;
-          top = Math.min(top, box.top);
-          bottom = Math.max(bottom, box.bottom);
-          left = Math.min(left, box.left);
-          right = Math.max(right, box.right);
-        });
-        var used = bottom > top ? {width: right - left, height: bottom - top} : {width: 0, height: 0};
-        // The gaps and the body's padding, and a pixel for rounding.
-        return beside ? {width: width - used.width - 24, height: height - 10}
-                      : {width: width - 2, height: height - used.height - 24};
-      };
-      var under = room(false);
-      var below = obrobkaTouch.pictureIn(under.width, under.height);
-      var side = room(true);
-      var beside = obrobkaTouch.pictureIn(side.width, side.height);
-      var chosen = beside.width > below.width ? beside : below;
-      body.classList.toggle('beside', chosen === beside);
-      body.classList.toggle('smoothed', !chosen.whole);
-      stage.style.width = canvas.style.width = chosen.width + 'px';
-      stage.style.height = canvas.style.height = chosen.height + 'px';
+      panel.style.maxHeight = '';
+      body.classList.remove('beside');
+      var style = getComputedStyle(body);
+      var gap = parseFloat(style.rowGap) || 0;
+      var panelHeight = panel.getBoundingClientRect().height;
+      var least = touch.leastPanelHeight(panel);
+      // Below: the whole panel where the picture keeps its least share of
+      // the largest 4:3 box the window holds; else what that share leaves,
+      // and at least the panel's first parts, the rest of it scrolled to.
+      var largest = Math.min(width, height * 4 / 3);
+      var reserved = Math.min(panelHeight, Math.max(least, height - gap - touch.leastShare * largest * 3 / 4));
+      var below = touch.place(width, height - gap - reserved, ratio);
+      // Beside: the panel as wide as it is made there, or as narrow as its
+      // parts allow when that lets the picture take the window's height.
+      panel.style.width = '';
+      body.classList.add('beside');
+      var sideGap = parseFloat(getComputedStyle(body).columnGap) || 0;
+      var comfortable = panel.getBoundingClientRect().width;
+      panel.style.width = 'min-content';
+      var narrow = panel.getBoundingClientRect().width;
+      var sideWidth = Math.max(narrow, Math.min(comfortable, width - sideGap - height * 4 / 3));
+      var side = touch.place(width - sideWidth - sideGap, height, ratio);
+      var beside = side.width > below.width;
+      body.classList.toggle('beside', beside);
+      panel.style.width = beside ? sideWidth + 'px' : '';
+      var box = beside ? side : below;
+      stage.style.width = box.width / ratio + 'px';
+      stage.style.height = box.height / ratio + 'px';
+      panel.style.maxHeight = Math.max(0, beside ? height : height - gap - box.height / ratio) + 'px';
+      panel.scrollTop = scrolled;
+      if (view.width !== box.width || view.height !== box.height || touch.scale !== box.scale) {
+        view.width = box.width;
+        view.height = box.height;
+        touch.scale = box.scale;
+        Module['_obrobka_web_view'](box.width, box.height, box.scale);
+      }
+      touch.onDevicePixels(view, stage.getBoundingClientRect(), box, ratio);
+    },
+
+    // The view over the stage, one canvas pixel a device pixel: at whole
+    // CSS pixels a browser may snap a box to (0, 0, and a size in whole CSS
+    // pixels), moved and scaled by a transform, whose fractions are kept,
+    // to the device pixel nearest the stage's corner and the box's size.
+    // (Headless chromium at 1.5 device pixels a CSS pixel snaps a box of
+    // 426.67 CSS pixels, 640 device pixels, to 427, and its place to whole
+    // CSS pixels: the picture's edges blended, a column of it doubled.)
+    onDevicePixels: function(view, stage, box, ratio) {
+      var width = Math.max(1, Math.ceil(box.width / ratio));
+      var height = Math.max(1, Math.ceil(box.height / ratio));
+      view.style.width = width + 'px';
+      view.style.height = height + 'px';
+      view.style.transform = 'translate(' + Math.round(stage.left * ratio) / ratio + 'px, ' +
+                             Math.round(stage.top * ratio) / ratio + 'px) scale(' + box.width / ratio / width + ', ' +
+                             box.height / ratio / height + ')';
+    },
+
+    // The page's "Whole pixels": each picture pixel a whole number of device
+    // pixels, the largest that fits; the choice kept in the browser.
+    startWholePixels: function() {
+      var touch = obrobkaTouch;
+      var toggle = document.getElementById('whole-pixels');
+      try {
+        touch.whole = localStorage.getItem(touch.wholeKey) === '1';
+      } catch (error) {
+        touch.whole = false;
+      }
+      if (!toggle) return;
+      var mark = function() { toggle.setAttribute('aria-pressed', touch.whole ? 'true' : 'false'); };
+      mark();
+      toggle.addEventListener('click', function(event) {
+        touch.whole = !touch.whole;
+        try {
+          localStorage.setItem(touch.wholeKey, touch.whole ? '1' : '0');
+        } catch (error) {
+          // Kept for this visit only.
+        }
+        mark();
+        touch.fit();
+        if (event.detail > 0) toggle.blur();
+      });
     },
 
     // ---- Full screen ------------------------------------------------------
@@ -120,6 +254,7 @@ var LibraryObrobkaTouch = {
     startTools: function() {
       var full = document.getElementById('full-screen');
       if (full) full.addEventListener('click', obrobkaTouch.fullscreen);
+      obrobkaTouch.startWholePixels();
       var toggle = document.getElementById('show-keys');
       var bar = document.getElementById('key-bar');
       if (!toggle || !bar) return;
@@ -203,8 +338,11 @@ var LibraryObrobkaTouch = {
         var bar = document.getElementById('key-bar');
         if (touch.touching || (bar && !bar.hidden)) line.focus({preventScroll: true});
       } else if (document.activeElement === line) {
-        document.getElementById('screen').focus({preventScroll: true});
+        document.getElementById('screen-view').focus({preventScroll: true});
       }
+      // The key bar's minus and blank, for negative numbers and several
+      // numbers on a line, where a device's decimal keyboard may lack them.
+      document.querySelectorAll('#key-bar .entry-key').forEach(function(button) { button.hidden = !lineInput; });
       touch.fit();
     },
 

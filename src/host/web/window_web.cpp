@@ -38,6 +38,11 @@ void obrobka_web_yield();
 // Puts rows first_row to end_row - 1, columns first_column to end_column - 1,
 // of a 640x480 RGBA frame on the canvas.
 void obrobka_web_draw(const std::uint8_t* rgba, int first_row, int end_row, int first_column, int end_column);
+// Puts rows first_row to end_row - 1, columns first_column to end_column - 1,
+// of the view of the picture that the user sees (as large as the page made
+// it: obrobka_web_view), given as those rows of width RGBA pixels each.
+void obrobka_web_draw_view(const std::uint8_t* rgba, int width, int first_row, int end_row, int first_column,
+                           int end_column);
 // The sample rate of the page's sound output, 0 when it has none.
 int obrobka_web_sample_rate();
 void obrobka_web_beep(const float* samples, int count, int rate);
@@ -62,6 +67,10 @@ namespace {
 // While a paste is typed: how long the program may type it before the
 // picture is brought up to date and the page sees its events (an Esc).
 constexpr KeyWait::PasteIntervals paste_intervals{.frame_ns = 16'000'000, .events_ns = 16'000'000};
+
+// The view is drawn and put on its canvas in stretches of rows of about
+// this many bytes.
+constexpr std::size_t view_stretch_bytes = 256 * 1024;
 
 // One character: the text a key types (KeyboardEvent.key), else a name.
 bool is_one_character(std::string_view key) {
@@ -154,6 +163,19 @@ public:
     // as the desktop types a dropped one. The reason when it is not.
     bool drop(const char* path, std::string& reason) { return key_wait_.drop(path, reason); }
 
+    // The view of the picture the user sees: from now on the box that
+    // place_picture gave (width x height, whole pixels at scale, or sharp
+    // when scale is 0), drawn whole now from the picture on the screen.
+    void view(int width, int height, int scale) {
+        const Placement box{std::max(scale, 0), 0, 0, std::max(width, 0), std::max(height, 0)};
+        view_scaler_.keep_box(box);
+        view_width_ = box.width;
+        view_height_ = box.height;
+        const Picture& shown = key_wait_.shown_picture();
+        if (shown.pixels.empty()) return;
+        draw_view(shown, {0, view_height_}, {0, view_width_});
+    }
+
     // The picture as the desktop's screenshot stores it, as RGBA.
     const std::uint8_t* picture_rgba(int& width, int& height) {
         const Picture picture = current_picture();
@@ -177,11 +199,20 @@ private:
     // Puts the frame on the canvas, in the rows that changed; the canvas is
     // as wide as the picture, so a blink puts the cursor cell alone on it.
     bool show(const Frames::Frame& frame) override {
+        const bool whole = frame.change == Frames::Change::whole;
+        const Picture& picture = *frame.picture;
         const RowBand band =
-            frame.change == Frames::Change::whole
-                ? RowBand{0, shown_height}
-                : window_rows(*frame.picture, shown_width, shown_height, frame.first_row, frame.end_row);
-        draw(band, frame.first_column, frame.end_column, *frame.picture);
+            whole ? RowBand{0, shown_height}
+                  : canvas_scaler_.window_rows(picture, shown_width, shown_height, frame.first_row, frame.end_row);
+        draw(band, frame.first_column, frame.end_column, picture);
+        if (view_width_ > 0 && view_height_ > 0) {
+            const RowBand rows =
+                whole ? RowBand{0, view_height_}
+                      : view_scaler_.window_rows(picture, view_width_, view_height_, frame.first_row, frame.end_row);
+            const RowBand columns =
+                view_scaler_.window_columns(picture, view_width_, view_height_, frame.first_column, frame.end_column);
+            draw_view(picture, rows, columns);
+        }
         return true;
     }
 
@@ -212,7 +243,7 @@ private:
 
     void draw(RowBand band, int first_column, int end_column, const Picture& picture) {
         if (band.end <= band.first || end_column <= first_column) return;
-        scale_picture_band(picture, frame_.data(), shown_width, shown_height, shown_width, band);
+        canvas_scaler_.draw(picture, frame_.data(), shown_width, shown_height, shown_width, band);
         const auto begin = frame_.begin() + static_cast<std::ptrdiff_t>(band.first) * shown_width;
         const auto end = frame_.begin() + static_cast<std::ptrdiff_t>(band.end) * shown_width;
         std::transform(begin, end, begin, canvas_pixel);
@@ -220,8 +251,35 @@ private:
                          end_column);
     }
 
+    // The view's rows and columns of the band, as the canvas's bytes, a
+    // stretch of rows at a time: the page's memory holds no copy of the
+    // whole view beside the canvas's own.
+    void draw_view(const Picture& picture, RowBand rows, RowBand columns) {
+        if (rows.end <= rows.first || columns.end <= columns.first) return;
+        const auto width = static_cast<std::size_t>(view_width_);
+        const int stretch = std::max(1, static_cast<int>(view_stretch_bytes / sizeof(std::uint32_t) / width));
+        view_.resize(width * static_cast<std::size_t>(std::min(stretch, rows.end - rows.first)));
+        for (int first = rows.first; first < rows.end; first += stretch) {
+            const int end = std::min(rows.end, first + stretch);
+            view_scaler_.draw(picture, view_.data(), view_width_, view_height_, width, {first, end}, first);
+            for (int y = 0; y < end - first; ++y) {
+                const auto row = view_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width);
+                std::transform(row + columns.first, row + columns.end, row + columns.first, canvas_pixel);
+            }
+            obrobka_web_draw_view(reinterpret_cast<const std::uint8_t*>(view_.data()), view_width_, first, end,
+                                  columns.first, columns.end);
+        }
+    }
+
     bool started_ = false;
+    // The canvas: the picture, one canvas pixel a picture pixel.
+    Scaler canvas_scaler_;
     std::vector<std::uint32_t> frame_;
+    // The view of it that the user sees, the size of its box on the page.
+    Scaler view_scaler_;
+    int view_width_ = 0;
+    int view_height_ = 0;
+    std::vector<std::uint32_t> view_;
     std::vector<std::uint32_t> shot_;
     KeyWait key_wait_;
 };
@@ -280,6 +338,23 @@ EMSCRIPTEN_KEEPALIVE const char* obrobka_web_drop(const char* path) {
     reason = "the program has not started yet";
     if (obrobka::page != nullptr && obrobka::page->drop(path, reason)) reason.clear();
     return reason.c_str();
+}
+
+// The picture's box in a room of the page of width x height device pixels,
+// whole pixels only when whole is 1: its scale (0 when smoothed), width and
+// height go to box[0], box[1], box[2].
+EMSCRIPTEN_KEEPALIVE void obrobka_web_place(int width, int height, int whole, int* box) {
+    const obrobka::Placement placement =
+        obrobka::place_picture(width, height, whole != 0 ? obrobka::Fit::whole_pixels : obrobka::Fit::sharp);
+    box[0] = placement.scale;
+    box[1] = placement.width;
+    box[2] = placement.height;
+}
+
+// The view of the picture is a box that obrobka_web_place gave: drawn at
+// that size from now on, and at once.
+EMSCRIPTEN_KEEPALIVE void obrobka_web_view(int width, int height, int scale) {
+    if (obrobka::page != nullptr) obrobka::page->view(width, height, scale);
 }
 
 // The current picture as RGBA; its width and height go to size[0], size[1].

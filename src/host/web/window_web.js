@@ -36,6 +36,7 @@ var LibraryObrobkaPage = {
     timer: 0,
     ended: false,
     context: null,
+    viewContext: null,
     audio: null,
     sounding: 0,
     channel: null,
@@ -634,6 +635,7 @@ var LibraryObrobkaPage = {
     start: function() {
       var canvas = document.getElementById('screen');
       obrobkaPage.context = canvas.getContext('2d', {alpha: false});
+      obrobkaPage.viewContext = document.getElementById('screen-view').getContext('2d', {alpha: false});
       window.addEventListener('keydown', obrobkaPage.onKey, true);
       document.addEventListener('paste', obrobkaPage.onPaste);
       var controls = [['download-results', obrobkaPage.downloadResults], ['save-picture', obrobkaPage.savePicture]];
@@ -731,6 +733,15 @@ var LibraryObrobkaPage = {
       obrobkaPage.pictured = true;
       document.body.classList.add('pictured');
     }
+  },
+
+  // The same rectangle of the view that the user sees (page_touch.js sizes
+  // it), its rows first to end - 1 given as RGBA rows of width pixels.
+  obrobka_web_draw_view__deps: ['$obrobkaPage'],
+  obrobka_web_draw_view: function(rgba, width, first, end, left, right) {
+    var rows = end - first;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, rows * width * 4);
+    obrobkaPage.viewContext.putImageData(new ImageData(pixels, width, rows), 0, first, left, 0, right - left, rows);
   },
 
   obrobka_web_sample_rate__deps: ['$obrobkaPage'],
