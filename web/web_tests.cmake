@@ -34,7 +34,7 @@ find_program(NODE node REQUIRED)
 set(WASM_TESTS
   "statistics:processing/statistics_test.cpp processing/result_text_test.cpp"
   "report:files/report_test.cpp"
-  "numbers:screen/console_test.cpp base/c_numbers_test.cpp files/table_test.cpp")
+  "numbers:screen/console_test.cpp base/c_numbers_test.cpp files/table_test.cpp files/pass_link_test.cpp")
 foreach(entry ${WASM_TESTS})
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 name)
