@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -524,6 +525,16 @@ TEST(OpenedFile, AFileThatGivesNoPassLeavesTheWindowAtTheMenuWithItsReason) {
         session.start();
         const std::string said = std::string(c.name) + " is not opened: " + c.reason;
         session.wait_for("the main menu", shows_menu);
+        // The refusal is told once the beep has sounded (a sound device
+        // opened, or found missing, takes its time): its line in the trace is
+        // waited for.
+        const auto deadline = Clock::now() + default_timeout;
+        while (session.trace_lines_of("open").empty() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::vector<Session::TraceLine> opened = session.trace_lines_of("open");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].text, "refused " + std::string(c.name) + ": " + c.reason);
         // (The title's message lasts a few seconds: its trace is read.)
         const std::vector<std::string> titles = session.trace_titles();
         EXPECT_NE(std::find(titles.begin(), titles.end(), "obrobka: " + said), titles.end());
