@@ -95,7 +95,15 @@ class TouchPage(browser_test.Page):
         screenshot; its share of the largest 4:3 box the window holds."""
         shown = self.session.evaluate(layout.LAYOUT)
         share = layout.placed(shown, where)
-        layout.sharp(self.session.screenshot_png(), shown, self.canvas(), where)
+        # In data entry the cursor blinks: the screenshot is held against
+        # the canvas of its own phase, the canvas the same before and after.
+        for _ in range(10):
+            before = self.canvas()
+            screenshot = self.session.screenshot_png()
+            after = self.canvas()
+            if before == after:
+                break
+        layout.sharp(screenshot, shown, after, where)
         return share
 
     def wait_rendered(self, expression, what, timeout=10):
