@@ -95,16 +95,26 @@ class TouchPage(browser_test.Page):
         screenshot; its share of the largest 4:3 box the window holds."""
         shown = self.session.evaluate(layout.LAYOUT)
         share = layout.placed(shown, where)
-        # In data entry the cursor blinks: the screenshot is held against
-        # the canvas of its own phase, the canvas the same before and after.
-        for _ in range(10):
-            before = self.canvas()
-            screenshot = self.session.screenshot_png()
-            after = self.canvas()
-            if before == after:
-                break
-        layout.sharp(screenshot, shown, after, where)
-        return share
+        screenshot = self.session.screenshot_png()
+        phases = [self.canvas()]
+        # In data entry the cursor blinks every 267 ms, and a screenshot of a
+        # phone's many device pixels takes longer: it may hold either phase.
+        # Both are read, and the screenshot must be one of them.
+        if self.entry_shown():
+            deadline = time.monotonic() + 1
+            while len(phases) < 2 and time.monotonic() < deadline:
+                time.sleep(0.05)
+                canvas = self.canvas()
+                if canvas != phases[0]:
+                    phases.append(canvas)
+        failures = []
+        for canvas in phases:
+            try:
+                layout.sharp(screenshot, shown, canvas, where)
+                return share
+            except Failure as failure:
+                failures.append(failure)
+        raise failures[0]
 
     def wait_rendered(self, expression, what, timeout=10):
         """Waits for a condition that headless chromium meets only when it
