@@ -224,7 +224,7 @@ web:
 	@cmake --build $(BUILD) -j$(JOBS) --target obrobka_screen shipped_files web_icons
 	@$(call web_configure,-DOBROBKA_TESTS=OFF)
 	@$(web_env) cmake --build $(WEB_BUILD) -j$(JOBS)
-	@echo "The page is in $(BUILD)/web/ (make serve shows it)"
+	@echo "The page is in $(BUILD)/web/ (make serve shows it); $(BUILD)/web/obrobka.html is all of it in one file, which opens from a folder"
 
 # The page's tests: the core's statistics, report and number-reading tests
 # compiled to WebAssembly and run under node, and the page in chromium,

@@ -18,7 +18,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"bmp_reader lines numbers statistics table"}
+targets=${FUZZ_TARGETS:-"bmp_reader lines numbers pass_link statistics table"}
 fuzz_dir=$root/tests/fuzz
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBROBKA_TESTS=ON -DOBROBKA_FUZZ=ON >/dev/null

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr const char* help_text =
-    "Usage: obrobka [--whole-pixels]\n"
+    "Usage: obrobka [--whole-pixels] [--] [FILE]\n"
     "       obrobka [-h | --help | -V | --version]\n"
     "       obrobka --report FILE...\n"
     "       obrobka --plot FILE...\n"
@@ -43,6 +43,11 @@ constexpr const char* help_text =
     "for the package). obrobka-launcher starts it in ~/.local/share/obrobka,\n"
     "where the desktop menu's entry keeps its reports.\n"
     "\n"
+    "FILE              the window opens with this data file's pass typed (as a\n"
+    "                  file dropped at the count prompt: through the welcome\n"
+    "                  picture and the menu, then its count, every x and every\n"
+    "                  y) and its results shown; a file that gives no pass\n"
+    "                  leaves the window at the menu, its reason in the title\n"
     "--whole-pixels    the window shows the picture in whole pixels only, each\n"
     "                  picture pixel a square of the largest whole number of\n"
     "                  screen pixels that fits, black around it (as\n"
@@ -205,28 +210,46 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        if (argc > 1) {
-            // --report and --plot take the rest; anything else is not the
-            // program's.
-            if (std::strcmp(argv[1], "--report") == 0 || std::strcmp(argv[1], "--plot") == 0) {
-                const int status = data_files(argv[1], argc, argv, 2);
-                return status == 0 ? close_standard_output() : status;
-            }
-            // The window with whole pixels only: told to it as the variable.
-            if (std::strcmp(argv[1], "--whole-pixels") == 0) {
-                if (argc > 2) return usage_error("unexpected argument", argv[2]);
-                ::setenv("OBROBKA_WHOLE_PIXELS", "1", 1);
-            } else if (argv[1][0] == '-' && argv[1][1] != '\0') {
-                return usage_error("unknown option", argv[1]);
+        // --report and --plot take the rest, as the only command.
+        if (argc > 1 && (std::strcmp(argv[1], "--report") == 0 || std::strcmp(argv[1], "--plot") == 0)) {
+            const int status = data_files(argv[1], argc, argv, 2);
+            return status == 0 ? close_standard_output() : status;
+        }
+        // The window: [--whole-pixels] [--] [FILE].
+        int first = 1;
+        if (argc > 1 && std::strcmp(argv[1], "--whole-pixels") == 0) {
+            // Told to the window as the variable.
+            ::setenv("OBROBKA_WHOLE_PIXELS", "1", 1);
+            first = 2;
+        }
+        const char* file = nullptr;
+        bool options = true;
+        for (int i = first; i < argc; ++i) {
+            if (options && std::strcmp(argv[i], "--") == 0) {
+                options = false;
+            } else if (options && argv[i][0] == '-' && argv[i][1] != '\0') {
+                return usage_error(i == 1 ? "unknown option" : "unexpected argument", argv[i]);
+            } else if (std::strcmp(argv[i], "-") == 0) {
+                std::fprintf(stderr,
+                             "obrobka: the window opens a data file by its name, not standard input "
+                             "(obrobka --report - reads it). See obrobka --help\n");
+                return 2;
+            } else if (file != nullptr) {
+                std::fprintf(stderr,
+                             "obrobka: the window opens one data file, not also %s (obrobka --report takes "
+                             "several). See obrobka --help\n",
+                             argv[i]);
+                return 2;
             } else {
-                return usage_error("unexpected argument", argv[1]);
+                file = argv[i];
             }
         }
+        std::fflush(nullptr);
+        char* window_argv[] = {argv[0], const_cast<char*>(file), nullptr};
+        return start_window(window_argv);
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.
         std::fprintf(stderr, "obrobka: out of memory (%s)\n", error.what());
         return 1;
     }
-    std::fflush(nullptr);
-    return start_window(argv);
 }

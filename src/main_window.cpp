@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/end_signals.h"
 #include "base/own_path.h"
@@ -33,10 +34,19 @@ std::string installed_shipped_folder() {
 
 }  // namespace
 
-int main() {
+// obrobka-window [FILE]: FILE, a data file opened with the program, is
+// typed at the count prompt as a dropped file's table is, or refused at the
+// menu with its reason in the title.
+int main(int argc, char** argv) {
     obrobka::catch_end_signals();
     try {
         obrobka::use_window();
+        if (argc > 1) {
+            std::string table;
+            std::string reason;
+            obrobka::opened_file_table(argv[1], table, reason);
+            obrobka::open_in_window(argv[1], std::move(table), std::move(reason));
+        }
         obrobka::main(installed_shipped_folder());
     } catch (const std::bad_alloc& error) {
         // What could not be had is told; nothing of the user's is open.

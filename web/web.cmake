@@ -29,10 +29,11 @@ target_sources(obrobka_screen PRIVATE ${OBROBKA_NATIVE_BUILD}/generated/font_dat
 
 set(WEB_HOST_JS ${CMAKE_SOURCE_DIR}/src/host/web/window_web.js)
 set(WEB_TOUCH_JS ${CMAKE_SOURCE_DIR}/src/host/web/page_touch.js)
+set(WEB_PASS_JS ${CMAKE_SOURCE_DIR}/src/host/web/page_pass.js)
 add_executable(obrobka ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
 target_link_libraries(obrobka PRIVATE obrobka_shell obrobka_host_web)
 set_target_properties(obrobka PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OBROBKA_WEB_DIR}
-                      LINK_DEPENDS "${WEB_HOST_JS};${WEB_TOUCH_JS};${OBROBKA_WEB_ASYNCIFY_REMOVE}")
+                      LINK_DEPENDS "${WEB_HOST_JS};${WEB_TOUCH_JS};${WEB_PASS_JS};${OBROBKA_WEB_ASYNCIFY_REMOVE}")
 # Asyncify instruments every function that may be on the stack when the
 # program waits (obrobka_web_ready, obrobka_web_await_key, obrobka_web_yield,
 # obrobka_web_halt, fd_sync), and, not knowing where an indirect call goes,
@@ -61,7 +62,8 @@ target_link_options(obrobka PRIVATE
   -sEXIT_RUNTIME=0
   # (SHELL: each pair whole, so that the build does not merge the two.)
   "SHELL:--js-library ${WEB_HOST_JS}"
-  "SHELL:--js-library ${WEB_TOUCH_JS}")
+  "SHELL:--js-library ${WEB_TOUCH_JS}"
+  "SHELL:--js-library ${WEB_PASS_JS}")
 
 # The page and the files the program reads; the app's script, manifest and
 # icons (drawn by the native build's icon tool).
@@ -85,6 +87,20 @@ add_custom_target(web_offline ALL
   COMMENT "Writing the page's service worker"
   VERBATIM)
 add_dependencies(web_offline obrobka web_page)
+
+# obrobka.html: the whole page in one file, which opens from a folder
+# (file://) where the page's folder cannot: web/one_file.py puts the
+# program's script, the app's, the icon, and the WebAssembly and the
+# program's files (compressed) inside index.html. At most 500 KiB, or the
+# build fails.
+find_program(OBROBKA_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(OBROBKA_ONE_FILE_LIMIT 512000)
+add_custom_target(web_one_file ALL
+  COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/web/one_file.py ${OBROBKA_WEB_DIR}
+          ${CMAKE_SOURCE_DIR}/web/one_file.js ${OBROBKA_ONE_FILE_LIMIT}
+  COMMENT "Writing obrobka.html, the page in one file"
+  VERBATIM)
+add_dependencies(web_one_file obrobka web_page)
 
 if(OBROBKA_TESTS)
   include(${CMAKE_SOURCE_DIR}/web/web_tests.cmake)

@@ -34,7 +34,7 @@ find_program(NODE node REQUIRED)
 set(WASM_TESTS
   "statistics:processing/statistics_test.cpp processing/result_text_test.cpp"
   "report:files/report_test.cpp"
-  "numbers:screen/console_test.cpp base/c_numbers_test.cpp files/table_test.cpp")
+  "numbers:screen/console_test.cpp base/c_numbers_test.cpp files/table_test.cpp files/pass_link_test.cpp")
 foreach(entry ${WASM_TESTS})
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 name)
@@ -84,6 +84,11 @@ add_test(NAME web.touch
          COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/touch_test.py ${OBROBKA_WEB_DIR}
                  ${CMAKE_SOURCE_DIR}/tests/golden)
 set_tests_properties(web.touch PROPERTIES TIMEOUT 300)
+# The same with obrobka.html, the page in one file, opened from a folder.
+add_test(NAME web.touch.one_file
+         COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/touch_test.py ${OBROBKA_WEB_DIR}
+                 ${CMAKE_SOURCE_DIR}/tests/golden one-file)
+set_tests_properties(web.touch.one_file PROPERTIES TIMEOUT 300)
 
 # One scenario in each engine, the page served as a real host serves it (a
 # latency, gzip, a limited rate; tests/web/host_server.py): fresh loads,
@@ -98,4 +103,16 @@ foreach(entry "firefox:web.firefox" "webkit:web.webkit" "chromium:web.engines.ch
            COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/engines_test.py ${OBROBKA_WEB_DIR}
                    ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka ${engine})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endforeach()
+
+# Passes from outside, in each engine: links of both forms opening the page
+# with a pass, bad links, Share and Save data, the page served as a real
+# host serves it; then obrobka.html alone in a folder from file://. And the
+# three engines at once: the link Share makes in each opens the same pass in
+# the other two.
+foreach(mode chromium firefox webkit shared)
+  add_test(NAME web.outside.${mode}
+           COMMAND ${OBROBKA_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/web/outside_test.py ${OBROBKA_WEB_DIR}
+                   ${CMAKE_SOURCE_DIR}/tests/golden ${OBROBKA_NATIVE_BUILD}/obrobka ${mode})
+  set_tests_properties(web.outside.${mode} PROPERTIES TIMEOUT 300)
 endforeach()

@@ -193,9 +193,8 @@ bool invisible(char32_t c) {
            (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF;
 }
 
-// A field as a message quotes it: at most 32 characters, control
-// characters and malformed bytes as \xHH, invisible characters as
-// \u{XXXX}.
+}  // namespace
+
 std::string quoted(std::string_view text) {
     constexpr int shown = 32;
     std::string out = "\"";
@@ -224,6 +223,8 @@ std::string quoted(std::string_view text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 constexpr const char* nul_reason = "a NUL byte: this is binary data or UTF-16, not a table in UTF-8 or plain text";
 

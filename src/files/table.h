@@ -77,6 +77,11 @@ bool holds_several_fields(std::string_view text);
 // "line 7, column 5: \"abc\" is not a number".
 std::string fault_text(const TableFault& fault);
 
+// A field as a message quotes it: at most 32 characters, control
+// characters and malformed bytes as \xHH, invisible characters as
+// \u{XXXX}.
+std::string quoted(std::string_view text);
+
 // The keys that type a table at data entry's count prompt, read from text
 // that still lives: the count, every x, then every y, each followed by
 // Enter. A number is typed as it was written, a decimal comma as the point;

@@ -1,11 +1,26 @@
 #include "host/key_wait.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "screen/canvas.h"
+#include "screen/console.h"
 #include "screen/keyboard.h"
+#include "screen/table_input.h"
 
 namespace obrobka {
+
+namespace {
+
+// A file's name as it is told, its control characters as '?'.
+std::string shown_name(std::string name) {
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return name;
+}
+
+}  // namespace
 
 KeyWait::KeyWait(Window& window, PasteIntervals intervals) : window_(window), intervals_(intervals) {}
 
@@ -22,6 +37,7 @@ void KeyWait::wait_for_key() {
         if (keys_pending() > 0) return;
     }
     if (paste_.active() && type_paste()) return;
+    if (opening_.step != Opening::Step::none && type_opening()) return;
     present(false);
     while (keys_pending() == 0) {
         window_.wait_events(milliseconds_to_wake());
@@ -84,11 +100,7 @@ bool KeyWait::drop(const char* path, std::string& reason) {
     reason.clear();
     if (path == nullptr) return false;
     const bool taken = paste_.drop(path, reason);
-    // A name is told with its control characters as '?'.
-    std::string shown = path;
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
+    const std::string shown = shown_name(path);
     if (taken) {
         trace_.note("drop", shown);
         return true;
@@ -97,6 +109,55 @@ bool KeyWait::drop(const char* path, std::string& reason) {
     tell("dropped " + shown + ": " + reason);
     trace_.note("drop", "refused " + shown + ": " + reason);
     return false;
+}
+
+void KeyWait::open(std::string name, std::string table, std::string refusal) {
+    opening_ = {Opening::Step::welcome, shown_name(std::move(name)), std::move(table), std::move(refusal)};
+}
+
+// The opening's next key for the screen that waits, each screen shown
+// first as when a user types it. Returns false when it typed nothing.
+bool KeyWait::type_opening() {
+    present(false);
+    const bool line = line_input_waiting();
+    const bool buttons = buttons_waiting();
+    using Step = Opening::Step;
+    if (opening_.step == Step::welcome && !line && !buttons) {
+        opening_.step = Step::menu;
+        push_key(' ');
+        trace_.key(reinterpret_cast<const std::uint8_t*>(" "), 1);
+        return true;
+    }
+    if (opening_.step != Step::prompt && buttons) {
+        if (!opening_.refusal.empty()) {
+            refuse_opening(opening_.refusal);
+            return false;
+        }
+        opening_.step = Step::prompt;
+        push_key('p');
+        trace_.key(reinterpret_cast<const std::uint8_t*>("p"), 1);
+        return true;
+    }
+    if (opening_.step == Step::prompt && line && table_input() != nullptr) {
+        std::string reason;
+        if (!paste_.table(opening_.table, reason)) {
+            refuse_opening(reason);
+            return false;
+        }
+        trace_.note("open", opening_.name);
+        opening_ = {};
+        return type_paste();
+    }
+    // Keys of the user's took the program elsewhere.
+    refuse_opening("the program is not on its way to the count prompt");
+    return false;
+}
+
+void KeyWait::refuse_opening(const std::string& reason) {
+    sound_beep();
+    tell(opening_.name + " is not opened: " + reason);
+    trace_.note("open", "refused " + opening_.name + ": " + reason);
+    opening_ = {};
 }
 
 // To the next blink of the text cursor while it blinks (the console is up

@@ -15,6 +15,15 @@
 // are looked at (for an Esc that stops the paste) at the intervals the
 // window gives. Keys, pictures, beeps, pastes and drops are told in the
 // trace (trace.h).
+//
+// A pass brought from outside (a data file opened with the program, a
+// page's link) is typed through the program's own screens with their own
+// keys, as its user would: each screen is shown, then at the welcome
+// picture a blank, at the menu p, and at the count prompt the pass's table,
+// through the paste feed as a dropped file's is (its echo, its pages, Esc
+// stopping it). A pass the window refused (a file the table reader
+// refuses, a link that cannot be read) goes no further than the menu: there
+// it beeps, and its reason is told, with nothing typed.
 
 #include <cstdint>
 #include <string>
@@ -110,6 +119,13 @@ public:
     // A paste whose text did not come: a beep, the reason told.
     void paste_undelivered(const std::string& reason);
 
+    // A pass brought from outside, typed from the welcome picture on (see
+    // the top of this file), by the key waits to come: name, what it is
+    // for the messages and the trace (the file's name, "the link"); table,
+    // its table's text; refusal, when it is not empty, why the window
+    // refuses it.
+    void open(std::string name, std::string table, std::string refusal);
+
     // A data file dropped on the window types its table at the count prompt.
     // Anywhere else, or refused, it changes nothing: a beep, and the reason
     // told (standard error, the window's message) and in `reason`; then
@@ -133,12 +149,25 @@ public:
 private:
     int milliseconds_to_wake() const;
     bool type_paste();
+    bool type_opening();
+    void refuse_opening(const std::string& reason);
     void sound_beep();
+
+    // A pass from outside on its way to the count prompt: the screen it
+    // types for next.
+    struct Opening {
+        enum class Step { none, welcome, menu, prompt };
+        Step step = Step::none;
+        std::string name;
+        std::string table;
+        std::string refusal;
+    };
 
     Window& window_;
     PasteIntervals intervals_;
     Trace trace_;
     PasteFeed paste_;
+    Opening opening_;
     Blink blink_;
     Frames frames_;
     bool redraw_ = true;

@@ -99,7 +99,8 @@ bool PasteFeed::paste(std::string_view utf8, std::string& reason) {
     return false;
 }
 
-bool PasteFeed::drop(const std::string& path, std::string& reason) {
+template <typename Read>
+bool PasteFeed::take_table(Read read, std::string& reason) {
     if (table_input() == nullptr) {
         reason = "a data file is taken only at the count prompt of data entry";
         return false;
@@ -109,10 +110,20 @@ bool PasteFeed::drop(const std::string& path, std::string& reason) {
         return false;
     }
     std::string keys;
-    if (!table_input()->dropped(path, keys, reason)) return false;
+    if (!read(*table_input(), keys)) return false;
     if (add(keys)) return true;
     reason = no_memory;
     return false;
+}
+
+bool PasteFeed::drop(const std::string& path, std::string& reason) {
+    return take_table([&](const TableInput& input, std::string& keys) { return input.dropped(path, keys, reason); },
+                      reason);
+}
+
+bool PasteFeed::table(std::string_view text, std::string& reason) {
+    return take_table([&](const TableInput& input, std::string& keys) { return input.whole(text, keys, reason); },
+                      reason);
 }
 
 bool PasteFeed::add(std::string_view codes) {

@@ -49,6 +49,11 @@ public:
     // takes no table here, a paste is under way or the file is refused.
     bool drop(const std::string& path, std::string& reason);
 
+    // A text that is a table whole (a data file's bytes, a pass brought
+    // from outside), typed as a dropped file's table is, with the same
+    // refusals.
+    bool table(std::string_view text, std::string& reason);
+
     // The codes of one key press: straight into the keyboard queue when no
     // paste is under way; else Esc drops the rest of the paste (and is
     // itself dropped), and any other key waits behind the paste.
@@ -93,6 +98,10 @@ private:
     void move_front(std::string& moved);
     // Appends the codes of a pasted text as paste_codes gives them.
     bool add_text(std::string_view utf8);
+    // A table brought whole: the keys that read(keys, reason) gives, where
+    // the program takes a table and no paste is under way.
+    template <typename Read>
+    bool take_table(Read read, std::string& reason);
     std::deque<Code> pending_;
     std::string step_;
     bool typing_ = false;

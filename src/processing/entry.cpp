@@ -109,7 +109,14 @@ std::int16_t read_count() {
         prompt, [](long* value) { return scan_integer(value); }, accept));
 }
 
-void enter_array(float* array, int column, char name) {
+// The element's text is kept as it was typed; one that cannot be had (no
+// memory) is left empty, and the element is given away by its value.
+void enter_array(float* array, std::vector<std::string>& texts, int column, char name) {
+    try {
+        texts.assign(static_cast<std::size_t>(q), std::string());
+    } catch (const std::bad_alloc&) {
+        texts.clear();
+    }
     int n = 2;
     for (int i = 0; i < q; ++i) {
         if (i != 0 && i % page_entries == 0) {
@@ -120,8 +127,11 @@ void enter_array(float* array, int column, char name) {
         gotoxy(column, n + 1);
         cprintf("\n%c[%i]=", name, i + 1);
         const Prompt prompt = prompt_here();
+        std::string text;
         array[i] = read_reply<float>(
-            prompt, [](float* value) { return scan_real(value); }, [](float value) { return element_in_range(value); });
+            prompt, [&text](float* value) { return scan_real(value, &text); },
+            [](float value) { return element_in_range(value); });
+        if (static_cast<std::size_t>(i) < texts.size()) texts[static_cast<std::size_t>(i)].swap(text);
     }
 }
 
@@ -140,6 +150,8 @@ void release_arrays() {
     x = nullptr;
     y = nullptr;
     q = 0;
+    processing_state.run.x_text = {};
+    processing_state.run.y_text = {};
 }
 
 bool enter_data() {
@@ -157,9 +169,9 @@ bool enter_data() {
     }
     gotoxy(3, 4);
     cprintf("   Vvedit elementu masuviv:");
-    enter_array(x, 3, 'x');
+    enter_array(x, processing_state.run.x_text, 3, 'x');
     // The first page of y is the last page of x.
-    enter_array(y, 15, 'y');
+    enter_array(y, processing_state.run.y_text, 15, 'y');
     // Numbers typed beyond the last element answer nothing, not the next
     // pass's count.
     discard_line();

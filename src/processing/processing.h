@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace obrobka {
 
@@ -23,6 +25,11 @@ struct ProcessingState {
         float* x = nullptr;
         float* y = nullptr;
         std::int16_t q = 0;
+        // Each element's text as it was typed (a decimal comma and all), for
+        // the window that gives the pass's data away (shown_pass.h); an
+        // element whose text could not be kept has none.
+        std::vector<std::string> x_text;
+        std::vector<std::string> y_text;
         // Pages cleared so far by data entry, and the page on which the last
         // line read was echoed: an echo on an earlier page is no longer on
         // the screen.

@@ -10,6 +10,7 @@
 
 #include "base/cp866.h"
 #include "files/files.h"
+#include "files/pass_link.h"
 #include "files/report.h"
 #include "processing/correlation.h"
 #include "processing/pass.h"
@@ -18,6 +19,7 @@
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/keyboard.h"
+#include "screen/shown_pass.h"
 #include "widgets/arrow.h"
 #include "widgets/buttons.h"
 
@@ -125,6 +127,15 @@ void copy(const Results& results) {
     bar(210, 265, 445, 375);
 }
 
+// The pass of the results screen, its elements as typed.
+PassData shown_data() {
+    const auto count = static_cast<std::size_t>(q);
+    return {{x, count}, {y, count}, processing_state.run.x_text, processing_state.run.y_text};
+}
+
+std::string shown_link() { return pass_link(shown_data()); }
+std::string shown_csv() { return pass_csv(shown_data()); }
+
 }  // namespace
 
 void draw_results_frames(int rule_top) {
@@ -164,6 +175,9 @@ void graf2() {
 }
 
 PassEnd results_screen() {
+    // The window may give the pass away while its results are up.
+    static constexpr ShownPass shown{shown_link, shown_csv};
+    const ShownPassScope giving(shown);
     const Results results = form_results();
     show_results(results);
     std::int16_t X = 350;

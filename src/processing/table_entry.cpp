@@ -56,17 +56,15 @@ TableAnswer pasted(std::string_view utf8, bool busy, std::string& keys, std::str
     return TableAnswer::taken;
 }
 
-bool dropped(const std::string& path, std::string& keys, std::string& reason) {
+bool whole(std::string_view text, std::string& keys, std::string& reason) {
     if (!prompt_untouched()) {
         reason = "the count prompt holds a reply being typed";
         return false;
     }
     try {
-        std::string bytes;
-        if (!load_table_file(path, TableSource::regular_file, bytes, reason)) return false;
         Table table;
         TableFault fault;
-        if (!read_table(bytes, table, fault)) {
+        if (!read_table(text, table, fault)) {
             reason = fault_text(fault);
             return false;
         }
@@ -79,10 +77,26 @@ bool dropped(const std::string& path, std::string& keys, std::string& reason) {
     return true;
 }
 
+bool dropped(const std::string& path, std::string& keys, std::string& reason) {
+    if (!prompt_untouched()) {
+        reason = "the count prompt holds a reply being typed";
+        return false;
+    }
+    try {
+        std::string bytes;
+        if (!load_table_file(path, TableSource::regular_file, bytes, reason)) return false;
+        return whole(bytes, keys, reason);
+    } catch (const std::bad_alloc&) {
+        keys.clear();
+        reason = no_memory;
+        return false;
+    }
+}
+
 }  // namespace
 
 const TableInput& count_prompt_tables() {
-    static const TableInput input{pasted, dropped};
+    static const TableInput input{pasted, dropped, whole};
     return input;
 }
 

@@ -366,10 +366,12 @@ int scanf(const char* format, std::int16_t* value) {
 
 namespace {
 
-int scan_real_with(DecimalMark mark, float* value) {
-    const RealText number = parse_real(next_text(), mark);
+int scan_real_with(DecimalMark mark, float* value, std::string* text = nullptr) {
+    const std::string_view pending = next_text();
+    const RealText number = parse_real(pending, mark);
     if (number.length == 0) return 0;
     *value = number.value;
+    if (text != nullptr) text->assign(pending.substr(0, number.length));
     consume(number.length);
     return 1;
 }
@@ -381,7 +383,7 @@ int scanf(const char* format, float* value) {
     return scan_real_with(DecimalMark::point, value);
 }
 
-int scan_real(float* value) { return scan_real_with(DecimalMark::point_or_comma, value); }
+int scan_real(float* value, std::string* text) { return scan_real_with(DecimalMark::point_or_comma, value, text); }
 
 int scan_integer(long* value) {
     const IntegerText number = parse_integer(next_text());

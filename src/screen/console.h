@@ -80,8 +80,9 @@ int scanf(const char* format, float* value);
 // value outside 16 bits. Returns 1 when a number was read.
 int scan_integer(long* value);
 // The "%f" reading with a decimal comma taken as the point ("1,5" is 1.5),
-// as a decimal-comma locale writes numbers. Returns 1 when one was read.
-int scan_real(float* value);
+// as a decimal-comma locale writes numbers. Returns 1 when one was read,
+// and then, where text is given, the number's text as it was typed.
+int scan_real(float* value, std::string* text = nullptr);
 
 // Drops what is left of the current input line.
 void discard_line();

@@ -81,6 +81,8 @@ std::string tap_keys(int x, int y) {
 
 std::optional<PointedBox> pointed_box() { return state.pointed; }
 
+bool buttons_waiting() { return static_cast<bool>(state.tap); }
+
 TapKeysDuringWait::TapKeysDuringWait(TapKeys keys, std::optional<PointedBox> pointed)
     : outer_(std::exchange(state.tap, std::move(keys))), outer_pointed_(std::exchange(state.pointed, pointed)) {}
 

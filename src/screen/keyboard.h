@@ -57,6 +57,9 @@ struct PointedBox {
     int left, top, right, bottom;
 };
 std::optional<PointedBox> pointed_box();
+// Whether the wait under way is a loop's with push buttons (the menu, the
+// results screen): one that has set its tap keys.
+bool buttons_waiting();
 
 // A loop's tap keys, and the button its arrow points at, for as long as it
 // lives: for one wait.

@@ -1,9 +1,10 @@
 #pragma once
-// A table brought in whole, a two-column paste or a data file dropped on the
-// window, types as the count, every x and every y where the program takes
-// one: while its count prompt waits, the program sets the hooks that read
-// the table and give the keys to type, and the window's paste feed asks
-// them (host/paste.h).
+// A table brought in whole, a two-column paste, a data file dropped on the
+// window or a pass brought from outside (a file opened with the program, a
+// page's link), types as the count, every x and every y where the program
+// takes one: while its count prompt waits, the program sets the hooks that
+// read the table and give the keys to type, and the window's paste feed
+// asks them (host/paste.h).
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ struct TableInput {
     // The keys for the data file at path, or false with the reason it is
     // refused.
     bool (*dropped)(const std::string& path, std::string& keys, std::string& reason);
+    // The keys for a text that is a table whole, as a data file's bytes
+    // are, or false with the reason it is refused.
+    bool (*whole)(std::string_view text, std::string& keys, std::string& reason);
 };
 
 // Sets the hooks for the life of the object, and takes them off after.

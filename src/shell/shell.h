@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "widgets/buttons.h"
 
@@ -47,6 +48,14 @@ double PSI(float T);
 // The help screen and the information box; each only draws.
 void help();
 void info();
+
+// A pass brought from outside the program, checked before the window types
+// it at the count prompt: a data file opened with the program (obrobka
+// FILE), its bytes as the table; or the readable form of a page's link
+// (files/pass_link.h), the table it gives. False, with the reason the
+// window tells, for a file or a link that gives no pass.
+bool opened_file_table(const std::string& path, std::string& table, std::string& reason);
+bool link_table(std::string_view fragment, std::string& table, std::string& reason);
 
 // The whole run: welcome picture, menu loop, end. Returns normally at the
 // end of the run. theory.txt and Welcome.bmp are the current directory's;

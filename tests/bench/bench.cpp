@@ -17,18 +17,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/c_numbers.h"
 #include "files/bmp_reader.h"
 #include "files/files.h"
 #include "files/lines.h"
+#include "files/pass_link.h"
 #include "files/report.h"
+#include "files/table.h"
 #include "host/picture.h"
 #include "host/scaler.h"
+#include "processing/pass.h"
 #include "processing/processing.h"
 #include "processing/report_text.h"
 #include "processing/statistics.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
 #include "screen/graph_mode.h"
+#include "screen/keyboard.h"
 #include "screen/ramka.h"
 #include "shell/batch_report.h"
 #include "support/shortcuts.h"
@@ -362,6 +367,72 @@ void BM_viewer_page(benchmark::State& state) {
     per_item(state, lines_per_page, "line");
 }
 BENCHMARK(BM_viewer_page)->Unit(benchmark::kMicrosecond);
+
+// The largest pass's element texts, as typed: each value's shortest text.
+const std::vector<std::string>& largest_texts(bool of_x) {
+    static const auto texts = [] {
+        std::vector<std::string> both[2];
+        for (int i = 0; i < largest_count; ++i) {
+            both[0].push_back(c_shortest(largest_pass().x[static_cast<std::size_t>(i)]));
+            both[1].push_back(c_shortest(largest_pass().y[static_cast<std::size_t>(i)]));
+        }
+        return std::pair{both[0], both[1]};
+    }();
+    return of_x ? texts.first : texts.second;
+}
+
+PassData largest_data() { return {largest_pass().x, largest_pass().y, largest_texts(true), largest_texts(false)}; }
+
+// Data entry of the largest pass, its keys all queued as a pasted table
+// types them (the count, every x, every y, a line each): the console's line
+// input, the echo, the pages, each element's text kept.
+void BM_enter_pass(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < largest_count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        text += largest_texts(true)[at] + " " + largest_texts(false)[at] + "\n";
+    }
+    Table pairs;
+    TableFault fault;
+    if (!read_table(text, pairs, fault)) {
+        state.SkipWithError("the table is refused");
+        return;
+    }
+    const std::string typed = table_keys(pairs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_processing();
+        reset_console();
+        clear_keys();
+        for (const char code : typed) push_key(static_cast<std::uint8_t>(code));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(enter_data());
+    }
+    reset_processing();
+    per_item(state, 2.0 * largest_count, "element");
+}
+BENCHMARK(BM_enter_pass)->Unit(benchmark::kMillisecond);
+
+// The largest pass given away: its link's readable form and its CSV file
+// written from the texts, and the link read back into a table.
+void BM_pass_link_written(benchmark::State& state) {
+    const PassData pass = largest_data();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pass_link(pass));
+        benchmark::DoNotOptimize(pass_csv(pass));
+    }
+    per_item(state, largest_count, "pair");
+}
+BENCHMARK(BM_pass_link_written)->Unit(benchmark::kMillisecond);
+
+void BM_pass_link_read(benchmark::State& state) {
+    const std::string link = pass_link(largest_data());
+    std::string table;
+    std::string reason;
+    for (auto _ : state) benchmark::DoNotOptimize(read_pass_link(link, table, reason));
+    per_item(state, largest_count, "pair");
+}
+BENCHMARK(BM_pass_link_read)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace obrobka

@@ -273,14 +273,26 @@ TEST(Options, ShortAndLongFormsAnswerAndOthersAreUsageErrors) {
         {{"--bogus"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
         {{"-x", "--help"}, 0, help.out, ""},
         {{"-x"}, 2, "", "obrobka: unknown option -x. See obrobka --help\n"},
-        {{"--", "--help"}, 2, "", "obrobka: unknown option --. See obrobka --help\n"},
-        {{"data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
-        {{"-"}, 2, "", "obrobka: unexpected argument -. See obrobka --help\n"},
+        // The window opens one data file, named after its options.
+        {{"-"},
+         2,
+         "",
+         "obrobka: the window opens a data file by its name, not standard input (obrobka --report - reads it). "
+         "See obrobka --help\n"},
+        {{"a.csv", "b.csv"},
+         2,
+         "",
+         "obrobka: the window opens one data file, not also b.csv (obrobka --report takes several). See obrobka "
+         "--help\n"},
+        {{"--", "-a.csv", "b.csv"},
+         2,
+         "",
+         "obrobka: the window opens one data file, not also b.csv (obrobka --report takes several). See obrobka "
+         "--help\n"},
+        {{"--whole-pixels", "a.csv", "-x"}, 2, "", "obrobka: unexpected argument -x. See obrobka --help\n"},
         // --report and --plot come first, as the only command.
-        {{"data.txt", "--plot", "data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
+        {{"data.txt", "--plot", "data.txt"}, 2, "", "obrobka: unexpected argument --plot. See obrobka --help\n"},
         {{"--bogus", "--report", "data.txt"}, 2, "", "obrobka: unknown option --bogus. See obrobka --help\n"},
-        // --whole-pixels is a window's, alone.
-        {{"--whole-pixels", "data.txt"}, 2, "", "obrobka: unexpected argument data.txt. See obrobka --help\n"},
         {{"--whole-pixels", "--report", "data.txt"},
          2,
          "",

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -479,6 +480,71 @@ TEST_F(Window, DroppedFileIsTakenAtTheCountPromptOnly) {
     copy_and_check(session, table);
     EXPECT_EQ(session.trace_beeps(), beeps) << "a file taken sounds no beep";
     end_with_esc(session);
+}
+
+// obrobka FILE, as a file manager's "Open with" starts it: the window
+// comes up with the file's pass typed through the welcome picture and the
+// menu, its results shown, and its copy the report --report gives.
+TEST(OpenedFile, TheWindowShowsTheFilesResultsAndItsCopyIsTheReport) {
+    const XServer server;
+    Launch launch = default_launch();
+    launch.arguments = {"course work.tsv"};
+    Session session(server, launch);
+    const SpreadsheetTable table = spreadsheet_table(30, 13);
+    write_bytes(session.work_dir() / "course work.tsv", table.text);
+    session.start();
+    copy_and_check(session, table);
+    const std::vector<Session::TraceLine> opened = session.trace_lines_of("open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, "course work.tsv");
+    EXPECT_EQ(session.trace_beeps(), 0);
+    end_with_esc(session);
+    if (::testing::Test::HasFailure()) std::cerr << "files kept in " << session.keep_files() << "\n";
+}
+
+// A file that gives no pass: the window at the menu, a beep, the reason in
+// its title and on standard error, nothing typed, and the run ends as
+// always, with status 0.
+TEST(OpenedFile, AFileThatGivesNoPassLeavesTheWindowAtTheMenuWithItsReason) {
+    const struct {
+        const char* name;
+        const char* bytes;  // nothing: no such file
+        std::string reason;
+    } cases[] = {
+        {"a word.csv", "x;y\r\n1;2\r\nthree;4\r\n", "line 3, column 1: \"three\" is not a number"},
+        {"one column.txt", "1\n2\n", "line 1, column 1: \"1\" stands alone: a line holds one pair, x and y"},
+        {"missing.csv", nullptr, "No such file or directory"},
+    };
+    const XServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Launch launch = default_launch();
+        launch.arguments = {c.name};
+        Session session(server, launch);
+        if (c.bytes != nullptr) write_bytes(session.work_dir() / c.name, c.bytes);
+        session.start();
+        const std::string said = std::string(c.name) + " is not opened: " + c.reason;
+        session.wait_for("the main menu", shows_menu);
+        // The refusal is told once the beep has sounded (a sound device
+        // opened, or found missing, takes its time): its line in the trace is
+        // waited for.
+        const auto deadline = Clock::now() + default_timeout;
+        while (session.trace_lines_of("open").empty() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        const std::vector<Session::TraceLine> opened = session.trace_lines_of("open");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].text, "refused " + std::string(c.name) + ": " + c.reason);
+        // (The title's message lasts a few seconds: its trace is read.)
+        const std::vector<std::string> titles = session.trace_titles();
+        EXPECT_NE(std::find(titles.begin(), titles.end(), "obrobka: " + said), titles.end());
+        EXPECT_NE(session.output().find("obrobka: " + said + "\n"), std::string::npos) << session.output();
+        EXPECT_EQ(session.trace_beeps(), 1);
+        EXPECT_EQ(session.trace_lines_of("key").size(), 1u) << "only the welcome picture's key";
+        EXPECT_FALSE(fs::exists(session.work_dir() / "Obrob.txt"));
+        end_with_esc(session);
+        if (::testing::Test::HasFailure()) std::cerr << "files kept in " << session.keep_files() << "\n";
+    }
 }
 
 // What obrobka --report makes of a data file, run on its own: the report's

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/picture.h"
 #include "processing/table_entry.h"
 #include "screen/canvas.h"
 #include "screen/console.h"
@@ -18,6 +19,7 @@
 #include "screen/host.h"
 #include "screen/keyboard.h"
 #include "screen/table_input.h"
+#include "shell/shell.h"
 #include "support/scratch_dir.h"
 #include "support/script_host.h"
 
@@ -343,6 +345,59 @@ TEST_F(KeyWaitTest, ARefusedTableTypesNothingAndTheWindowShowsWhy) {
     EXPECT_EQ(read_integer(), 2);
     EXPECT_EQ(read_integer(), 7);
     EXPECT_TRUE(window.messages.empty()) << "a column is no table";
+}
+
+// A pass from outside goes through the program's own screens by their own
+// keys: each screen shown, a blank at the welcome picture, p at the menu,
+// then its table at the count prompt, typed as a dropped file's (the
+// count, every x, every y, a line at a wait), to the results screen, the
+// same picture as the pass typed by hand. A pass the window refused stops
+// at the menu: one beep, the reason told, nothing more typed.
+TEST_F(KeyWaitTest, APassFromOutsideIsTypedThroughTheProgramsOwnScreens) {
+    const std::string shipped = testing::shipped_dir().string();
+    wait.open("data.csv", "x;y\r\n1;2\r\n2;4\r\n3;5\r\n4;5\r\n", "");
+    EXPECT_THROW(obrobka::main(shipped), testing::ScriptEnded) << "the run ends at the first sleep";
+    EXPECT_TRUE(testing::matches_golden("results_screen", current_picture()));
+    EXPECT_EQ(window.timeouts, (std::vector{-1})) << "no sleep before the results";
+    // (The paste's picture is brought up to date at every line here.)
+    std::vector<std::string> expected = {"present", "key 32", "present", "key 112", "present", "open data.csv"};
+    for (const char* line : {"52", "49", "50", "51", "52", "50", "52", "53", "53"}) {
+        expected.push_back("key " + std::string(line) + " 13");
+        expected.push_back("present");
+    }
+    EXPECT_EQ(trace_lines(), expected);
+    EXPECT_EQ(window.beeps, 0);
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(KeyWaitTest, APassRefusedStopsAtTheMenuWithItsReasonAndTypesNothing) {
+    const std::string shipped = testing::shipped_dir().string();
+    const std::string reason = "x[3] \"abc\" is not a number";
+    wait.open("the link", "", reason);
+    EXPECT_THROW(obrobka::main(shipped), testing::ScriptEnded);
+    EXPECT_TRUE(testing::matches_golden("main_menu", current_picture()));
+    EXPECT_EQ(window.beeps, 1);
+    EXPECT_EQ(window.messages, (std::vector<std::string>{"the link is not opened: " + reason}));
+    EXPECT_EQ(trace_lines(),
+              (std::vector<std::string>{"present", "key 32", "present", "beep", "open refused the link: " + reason}));
+
+    // A table the count prompt refuses all the same (the file changed since
+    // it was read) types nothing there: the prompt waits, empty.
+    testing::reset_program();
+    window.messages.clear();
+    wait.open("data.csv", "1;2\r\n3\r\n", "");
+    EXPECT_THROW(obrobka::main(shipped), testing::ScriptEnded);
+    EXPECT_EQ(window.messages,
+              (std::vector<std::string>{
+                  "data.csv is not opened: line 2, column 1: \"3\" stands alone: a line holds one pair, x and y"}));
+    const std::vector<std::string> trace = trace_lines();
+    const auto last_key =
+        std::find_if(trace.rbegin(), trace.rend(), [](const std::string& line) { return line.starts_with("key "); });
+    ASSERT_NE(last_key, trace.rend());
+    EXPECT_EQ(*last_key, "key 112") << "nothing typed after p";
+    EXPECT_EQ(trace.back(),
+              "open refused data.csv: line 2, column 1: \"3\" stands alone: a line holds one pair, x and y");
+    EXPECT_GE(window.timeouts.back(), 0) << "the count prompt's cursor blinks";
 }
 
 }  // namespace

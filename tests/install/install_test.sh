@@ -50,7 +50,10 @@ for size in 64 128; do
     "89504e470d0a1a0a0000000d49484452$(printf '%08x%08x' "$size" "$size")"
 done
 desktop="$prefix/share/applications/obrobka.desktop"
-check grep -qx "Exec=\"$prefix/bin/obrobka-launcher\"" "$desktop"
+# "Open with obrobka" for the data files a file manager shows: one at a
+# time, by its path.
+check grep -qx "Exec=\"$prefix/bin/obrobka-launcher\" %f" "$desktop"
+check grep -qx "MimeType=text/csv;text/tab-separated-values;" "$desktop"
 check grep -qx "Icon=$prefix/share/icons/hicolor/128x128/apps/obrobka.png" "$desktop"
 check grep -qx "Type=Application" "$desktop"
 # The desktop entry and the man page are checked by the tools that read them
@@ -69,12 +72,12 @@ mkdir -p "$home/bin"
 ln -s "$prefix/bin/obrobka-launcher" "$home/bin/obrobka-launcher"
 work="$home/.local/share/obrobka"
 
-# Starts the launcher in the background and waits until the program has
-# replaced it, and started its window's program in its place; sets
-# program_pid.
-start() {
-  (cd / && HOME="$home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-     exec "$home/bin/obrobka-launcher" >"$tmp/program.log" 2>&1) &
+# Starts the launcher in the background from a folder, with the arguments
+# given, and waits until the program has replaced it, and started its
+# window's program in its place; sets program_pid.
+start_in() {
+  (cd "$1" && HOME="$home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+     exec "$home/bin/obrobka-launcher" "${@:2}" >"$tmp/program.log" 2>&1) &
   program_pid=$!
   for _ in $(seq 200); do
     if [ "$(readlink "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$prefix/libexec/obrobka/obrobka-window")" ]; then return 0; fi
@@ -84,6 +87,7 @@ start() {
   fail "the launcher did not start the program"; cat "$tmp/program.log" >&2
   return 1
 }
+start() { start_in /; }
 stop() {
   kill -TERM "$program_pid" 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
@@ -163,6 +167,15 @@ $caller/-dash.txt: 2 pairs, r = -1.000000, absolute inverse correlation"
 check test "$(cat "$tmp/report.err")" = "obrobka: 3 reports appended to $work/Obrob.txt"
 check test "$(grep -c 'Data and time' "$work/Obrob.txt")" = 3
 check test ! -e "$caller/Obrob.txt"
+
+# A data file opened with the launcher (the desktop entry's %f) reaches the
+# window's program made absolute: the window types it, wherever the
+# launcher works.
+if start_in "$caller" anna.csv; then
+  check test "$(tr '\0' '\n' <"/proc/$program_pid/cmdline" | tail -n +2)" = "$caller/anna.csv"
+  check test "$(readlink "/proc/$program_pid/cwd")" = "$work"
+  stop
+fi
 
 # The program's own arguments pass through the launcher; the usage points
 # to the man page.

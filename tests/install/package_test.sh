@@ -47,8 +47,8 @@ while read -r mode owner _ _ _ path _; do
   [ "$mode" = "$expected" ] || fail "$path has mode $mode, not $expected"
   [ "$owner" = root/root ] || fail "$path belongs to $owner"
 done < <(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - && dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | grep -v ' \./$')
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/obrobka.desktop | grep -qx 'Exec="/usr/bin/obrobka-launcher"' ||
-  fail "the desktop entry does not start /usr/bin/obrobka-launcher"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/obrobka.desktop | grep -qx 'Exec="/usr/bin/obrobka-launcher" %f' ||
+  fail "the desktop entry does not start /usr/bin/obrobka-launcher with the file it opens"
 
 # One version everywhere, and the Debian release in it.
 version=$(dpkg-deb -f "$deb" Version)

@@ -257,7 +257,10 @@ def run(web_dir, goldens, program):
             files, version = worker_files(web_dir)
 
             step("one visit: the service worker keeps every file of the build, under its version")
-            laid_out = sorted(name for name in os.listdir(web_dir) if name != "service-worker.js")
+            # (obrobka.html is the folder's page in one file, for use without
+            # a server: the page served never asks for it.)
+            laid_out = sorted(name for name in os.listdir(web_dir)
+                              if name not in ("service-worker.js", "obrobka.html"))
             check(sorted(files) == laid_out, "the worker keeps %s of the build's %s" % (sorted(files), laid_out))
             app.open()
             caches = app.controlled(version)

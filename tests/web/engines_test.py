@@ -177,17 +177,37 @@ class Page(browser_test.Page):
         self.started("a reload")
 
     def click(self, element_id):
-        box = self.tab.evaluate(
-            "(() => { const e = document.getElementById('%s'); e.scrollIntoView({block: 'center'});"
-            " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
-            % element_id)
+        """A real click in the middle of a control, brought into view first,
+        once its place has settled: the page fits its layout anew when a part
+        of its panel changes size (a message written or cleared), a frame
+        after the change."""
+        box = self.tab.evaluate("""(async () => {
+            const e = document.getElementById('%s');
+            const frame = () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+            let before = null;
+            for (let i = 0; i < 50; i++) {
+                e.scrollIntoView({block: 'center'});
+                await frame();
+                const r = e.getBoundingClientRect();
+                const now = [r.left + r.width / 2, r.top + r.height / 2];
+                if (before && now[0] === before[0] && now[1] === before[1]) return now;
+                before = now;
+            }
+            return before;
+        })()""" % element_id)
         self.tab.click_at(box[0], box[1])
 
     def download(self):
         """Clicks "Download Obrob.txt": the bytes the page offers as
-        Obrob.txt, or None when it says that there is none. The page's link
-        is noted as it is clicked and its blob read, and the file the browser
-        downloads from it must be the same bytes."""
+        Obrob.txt, or None when it says that there is none."""
+        return self.take_download("download-results", r"Obrob\.txt", "no Obrob.txt")
+
+    def take_download(self, control, name_pattern, none_said=None):
+        """Clicks a control that downloads a file: the bytes the page offers
+        under a name that name_pattern matches whole, or None when the page
+        says none_said instead. The page's link is noted as it is clicked
+        and its blob read, and the file the browser downloads from it must
+        be the same bytes."""
         folder = self.browser.downloads
         for old in os.listdir(folder):
             os.remove(os.path.join(folder, old))
@@ -212,25 +232,27 @@ class Page(browser_test.Page):
             window.offered.length = 0;
             document.getElementById('message').textContent = '';
         })()""")
-        self.click("download-results")
+        self.click(control)
+        said = json.dumps(none_said or "\0")
         self.wait_until("window.offered.length > 0 || document.getElementById('message').textContent"
-                        ".includes('no Obrob.txt')", "the download of Obrob.txt or the page saying there is none")
+                        ".includes(%s)" % said, "a download from %s, or the page saying there is none" % control)
         offered = self.tab.evaluate("window.offered.map(o => [o.name, o.href])")
         if not offered:
             return None
         check(len(offered) == 1, "the page offered %d downloads: %s" % (len(offered), offered))
-        check(offered[0][0] == "Obrob.txt" and offered[0][1].startswith("blob:"),
+        name = offered[0][0]
+        check(re.fullmatch(name_pattern, name) and offered[0][1].startswith("blob:"),
               "the page offered %s from %s" % tuple(offered[0]))
         data = base64.b64decode(self.tab.evaluate("window.offered[0].bytes"))
         deadline = time.monotonic() + 20
         while True:
             names = sorted(os.listdir(folder))
-            if names == ["Obrob.txt"]:
-                with open(os.path.join(folder, "Obrob.txt"), "rb") as f:
+            if names == [name]:
+                with open(os.path.join(folder, name), "rb") as f:
                     if f.read() == data:
                         return data
             if time.monotonic() > deadline:
-                raise Failure("the browser's download is not the page's Obrob.txt: %s in its folder" % names)
+                raise Failure("the browser's download is not the page's %s: %s in its folder" % (name, names))
             time.sleep(0.05)
 
     def fits(self, width, height):

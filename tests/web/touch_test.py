@@ -2,15 +2,19 @@
 chromium with touch emulation and device metrics, driven through the DevTools
 protocol with real touch, mouse and key events.
 
-    touch_test.py WEB_DIR GOLDEN_DIR
+    touch_test.py WEB_DIR GOLDEN_DIR [one-file]
 
 WEB_DIR is the folder `make web` lays out, served here on the loopback;
-GOLDEN_DIR holds the desktop's reviewed screens. Each step prints a line; the
+GOLDEN_DIR holds the desktop's reviewed screens. With one-file, the same
+steps with obrobka.html, the page in one file, alone in a folder and
+opened by its file:// address, as from a file manager. Each step prints a line; the
 first failure ends the run with status 1.
 """
 
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -91,8 +95,26 @@ class TouchPage(browser_test.Page):
         screenshot; its share of the largest 4:3 box the window holds."""
         shown = self.session.evaluate(layout.LAYOUT)
         share = layout.placed(shown, where)
-        layout.sharp(self.session.screenshot_png(), shown, self.canvas(), where)
-        return share
+        screenshot = self.session.screenshot_png()
+        phases = [self.canvas()]
+        # In data entry the cursor blinks every 267 ms, and a screenshot of a
+        # phone's many device pixels takes longer: it may hold either phase.
+        # Both are read, and the screenshot must be one of them.
+        if self.entry_shown():
+            deadline = time.monotonic() + 1
+            while len(phases) < 2 and time.monotonic() < deadline:
+                time.sleep(0.05)
+                canvas = self.canvas()
+                if canvas != phases[0]:
+                    phases.append(canvas)
+        failures = []
+        for canvas in phases:
+            try:
+                layout.sharp(screenshot, shown, canvas, where)
+                return share
+            except Failure as failure:
+                failures.append(failure)
+        raise failures[0]
 
     def wait_rendered(self, expression, what, timeout=10):
         """Waits for a condition that headless chromium meets only when it
@@ -142,8 +164,15 @@ class TouchPage(browser_test.Page):
             f.write(self.session.screenshot_png())
 
 
-def run(web_dir, goldens):
+def run(web_dir, goldens, mode=None):
     server = browser_test.Server(web_dir)
+    folder = tempfile.mkdtemp(prefix="obrobka-touch-")
+    address = server.url
+    if mode == "one-file":
+        shutil.copy(os.path.join(web_dir, "obrobka.html"), folder)
+        address = "file://" + os.path.join(folder, "obrobka.html")
+    elif mode is not None:
+        sys.exit(__doc__)
     steps = []
 
     def step(name):
@@ -152,7 +181,7 @@ def run(web_dir, goldens):
 
     try:
         with cdp.Browser() as browser:
-            page = TouchPage(browser, server.url, goldens)
+            page = TouchPage(browser, address, goldens)
             session = page.session
 
             def emulate(width, height, ratio, touch):
@@ -383,11 +412,12 @@ def run(web_dir, goldens):
         return 1
     finally:
         server.close()
+        shutil.rmtree(folder, ignore_errors=True)
     print("touch: all %d steps passed" % len(steps))
     return 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     sys.exit(run(*sys.argv[1:]))

@@ -187,13 +187,24 @@ class WebKit:
             self.current = handle
             self.focus()
 
+    def has_focus(self):
+        """Whether the current window's document has the focus; on a loaded
+        machine WebKitWebDriver now and then answers a script with an
+        "unknown error" (its result not parsed), which is asked again."""
+        try:
+            return self.call("POST", "/execute/sync", {"script": "return document.hasFocus();", "args": []})
+        except WebDriverError as error:
+            if "unknown error" not in str(error):
+                raise
+            return False
+
     def focus(self):
         """Gives the current window the keyboard's focus. With no window
         manager on the display, a window switched to stays without it, and
         WebKitWebDriver then now and then fails its keys ("unknown error");
         a window unmapped and mapped again gets it."""
         deadline = time.monotonic() + 10
-        while not self.call("POST", "/execute/sync", {"script": "return document.hasFocus();", "args": []}):
+        while not self.has_focus():
             if time.monotonic() > deadline:
                 raise WebDriverError("the window switched to does not get the keyboard's focus")
             rect = self.call("GET", "/window/rect")

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -106,6 +107,11 @@ public:
     }
 
     void tell(const std::string& message) override { key_wait_.tell(message); }
+
+    // A pass brought from outside, typed once the window is up.
+    void open(const std::string& name, std::string table, std::string refusal) {
+        key_wait_.open(name, std::move(table), std::move(refusal));
+    }
 
 private:
     // The key wait's calls.
@@ -486,11 +492,18 @@ private:
     KeyWait key_wait_;
 };
 
+WindowHost* window = nullptr;
+
 }  // namespace
 
 void use_window() {
-    static WindowHost window;
-    set_host(&window);
+    static WindowHost host;
+    window = &host;
+    set_host(&host);
+}
+
+void open_in_window(const std::string& name, std::string table, std::string refusal) {
+    if (window != nullptr) window->open(name, std::move(table), std::move(refusal));
 }
 
 }  // namespace obrobka

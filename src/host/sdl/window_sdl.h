@@ -31,9 +31,18 @@
 // the picture in whole pixels only (obrobka --whole-pixels); OBROBKA_TRACE=FILE,
 // a timed line for each key received and each picture presented (trace.h).
 
+#include <string>
+
 namespace obrobka {
 
 // Makes the window the host of the screen and keyboard.
 void use_window();
+
+// A pass brought from outside (a data file opened with the program), typed
+// from the welcome picture on through the program's own screens once the
+// window is up (host/key_wait.h): name as it is told, table the table's
+// text, refusal why it is refused (then the run stops at the menu, telling
+// it in the title).
+void open_in_window(const std::string& name, std::string table, std::string refusal);
 
 }  // namespace obrobka

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <emscripten.h>
@@ -21,6 +22,7 @@
 #include "screen/console.h"
 #include "screen/host.h"
 #include "screen/palette.h"
+#include "screen/shown_pass.h"
 
 // The page's side, in window_web.js.
 extern "C" {
@@ -58,6 +60,14 @@ int obrobka_web_trace_wanted();
 // not (0), for the page's entry line, and what the screen says (its lines
 // in UTF-8, each ended by a line feed), for its live region.
 void obrobka_web_waiting(int line_input, const char* screen_text);
+// Before each sleep of a key wait: whether a pass's results are shown (1),
+// which the page's "Share this pass" and "Save data" give away, or not (0).
+void obrobka_web_pass_shown(int shown);
+// The pass the page's address carries in its fragment, put in the
+// program's room: its text (the readable form, decoded), bytes long; with
+// refused 1, the page's reason why it cannot be read instead. Null when
+// the address carries none.
+const char* obrobka_web_link(int* bytes, int* refused);
 }
 
 namespace obrobka {
@@ -159,6 +169,12 @@ public:
         if (!key_wait_.paste_refused()) key_wait_.paste(utf8);
     }
 
+    // A pass brought from outside (the page's link), typed from the welcome
+    // picture on (host/key_wait.h).
+    void open(std::string table, std::string refusal) {
+        key_wait_.open("the link", std::move(table), std::move(refusal));
+    }
+
     // A data file opened or dropped on the page, its bytes at path: typed
     // as the desktop types a dropped one. The reason when it is not.
     bool drop(const char* path, std::string& reason) { return key_wait_.drop(path, reason); }
@@ -217,6 +233,7 @@ private:
     }
 
     void wait_events(int timeout_ms) override {
+        obrobka_web_pass_shown(shown_pass() != nullptr ? 1 : 0);
         std::string said;
         for (const std::string& line : screen_lines()) said += line + '\n';
         obrobka_web_waiting(line_input_waiting() ? 1 : 0, said.c_str());
@@ -295,6 +312,19 @@ void use_web_page() {
     set_host(&host);
 }
 
+bool page_link(std::string& text, std::string& refusal) {
+    int bytes = 0;
+    int refused = 0;
+    const char* at = obrobka_web_link(&bytes, &refused);
+    if (at == nullptr || bytes < 0) return false;
+    (refused != 0 ? refusal : text).assign(at, static_cast<std::size_t>(bytes));
+    return true;
+}
+
+void open_on_page(std::string table, std::string refusal) {
+    if (page != nullptr) page->open(std::move(table), std::move(refusal));
+}
+
 }  // namespace obrobka
 
 // The page's calls into the program, made from its event handlers while the
@@ -355,6 +385,17 @@ EMSCRIPTEN_KEEPALIVE void obrobka_web_place(int width, int height, int whole, in
 // that size from now on, and at once.
 EMSCRIPTEN_KEEPALIVE void obrobka_web_view(int width, int height, int scale) {
     if (obrobka::page != nullptr) obrobka::page->view(width, height, scale);
+}
+
+// The pass whose results are shown, as a link's readable form (form 0) or
+// as a CSV file (form 1), for "Share this pass" and "Save data"; null when
+// no pass's results are shown.
+EMSCRIPTEN_KEEPALIVE const char* obrobka_web_shown_pass(int form) {
+    static std::string text;
+    const obrobka::ShownPass* shown = obrobka::shown_pass();
+    if (shown == nullptr) return nullptr;
+    text = form == 0 ? shown->link() : shown->csv();
+    return text.c_str();
 }
 
 // The current picture as RGBA; its width and height go to size[0], size[1].

@@ -15,11 +15,17 @@
 // key wait is the desktop's (host/key_wait.h); with ?trace in the page's
 // address it writes the desktop's trace to the browser's console.
 //
+// A pass in the page's address (its fragment, "#x=1;2&y=3;4" or the
+// compact "#z=...") is typed as if by its user, through the welcome
+// picture and the menu to the count prompt, as a pasted table.
+//
 // The results file lives in the browser's persistent storage, one file for
 // every tab of the site: the report's flush to disk waits until the storage
 // has it, and a storage that refuses it fails the write; a removal lasts
 // once the folder is synced. The end of the program leaves the page saying
 // so; the next key starts it again.
+
+#include <string>
 
 namespace obrobka {
 
@@ -27,5 +33,16 @@ namespace obrobka {
 // current directory from then on), then makes the page the host of the
 // screen and keyboard.
 void use_web_page();
+
+// The pass the page's address carries: true with its readable form in
+// text, or with the page's reason why it cannot be read (a compact form
+// that does not unpack) in refusal; false when it carries none.
+bool page_link(std::string& text, std::string& refusal);
+
+// A pass brought from the page's link, typed from the welcome picture on
+// through the program's own screens (host/key_wait.h): table the table's
+// text, refusal why it is refused (then the run stops at the menu, telling
+// it in the page's status line).
+void open_on_page(std::string table, std::string refusal);
 
 }  // namespace obrobka

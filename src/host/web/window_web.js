@@ -25,7 +25,7 @@
 // next key the copy is read anew. See docs/web.md.
 
 var LibraryObrobkaPage = {
-  $obrobkaPage__deps: ['$FS', '$MEMFS', '$obrobkaTouch'],
+  $obrobkaPage__deps: ['$FS', '$MEMFS', '$obrobkaTouch', '$obrobkaPass'],
   $obrobkaPage__postset: 'obrobkaPage.boot();',
   $obrobkaPage: {
     folder: '/obrobka',
@@ -41,6 +41,9 @@ var LibraryObrobkaPage = {
     sounding: 0,
     channel: null,
     pictured: false,
+    // Whether this is obrobka.html, the program in one file with its files
+    // inside it (Module.obrobkaFile gives them).
+    oneFile: false,
 
     // The codes the page shares with the program, named here once: the
     // answers of obrobka_web_key and the modifier bits it is given
@@ -69,7 +72,11 @@ var LibraryObrobkaPage = {
     },
 
     boot: function() {
+      // obrobka.html, opened from a folder, has the files inside it.
+      var inside = Module['obrobkaFile'];
+      obrobkaPage.oneFile = !!inside;
       obrobkaPage.fetched = obrobkaPage.files.map(function(name) {
+        if (inside) return inside(name).catch(function() { return null; });
         return fetch(name).then(function(response) {
           if (!response.ok) throw new Error(name);
           return response.arrayBuffer();
@@ -106,6 +113,13 @@ var LibraryObrobkaPage = {
       if (obrobkaPage.results.refused) return;
       obrobkaPage.results.refused = true;
       document.body.classList.add('no-storage');
+      if (obrobkaPage.oneFile) {
+        // Opened from a folder, where the browser keeps nothing: the
+        // reports stay for this visit, and Download saves them.
+        obrobkaPage.say('This browser keeps no files for a page opened from a folder, so the reports stay only ' +
+                        'until the page is closed: Download Obrob.txt saves them.');
+        return;
+      }
       obrobkaPage.say('This browser keeps no files for this page, so reports cannot be kept in this browser: ' +
                       'a copy of the results will fail. Allow the site to store data, or use the desktop program.');
     },
@@ -351,7 +365,8 @@ var LibraryObrobkaPage = {
       if (node.parent !== FS.lookupPath(obrobkaPage.folder).node || node.name.toLowerCase() !== 'obrob.txt') {
         return Promise.resolve();
       }
-      if (!results.db) return Promise.reject(new Error('no storage'));
+      // obrobka.html without storage keeps the file for this visit only.
+      if (!results.db) return obrobkaPage.oneFile ? Promise.resolve() : Promise.reject(new Error('no storage'));
       var data = MEMFS.getFileDataAsTypedArray(node);
       if (data.length < results.stored) {
         results.stamp = null;
@@ -609,11 +624,17 @@ var LibraryObrobkaPage = {
       shot.height = height;
       var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
       shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
+      var name = obrobkaPage.stampedName('png');
+      shot.toBlob(function(blob) { if (blob) obrobkaPage.offer(blob, name); }, 'image/png');
+    },
+
+    // A saved file's name, as the desktop names its screenshots:
+    // obrobka-YYYYMMDD-HHMMSS and the extension.
+    stampedName: function(extension) {
       var now = new Date();
       var two = function(n) { return (n < 10 ? '0' : '') + n; };
-      var name = 'obrobka-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' +
-                 two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
-      shot.toBlob(function(blob) { if (blob) obrobkaPage.offer(blob, name); }, 'image/png');
+      return 'obrobka-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' +
+             two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.' + extension;
     },
 
     // The beep's sound output, made at the first beep (not at the first
@@ -632,24 +653,27 @@ var LibraryObrobkaPage = {
       return obrobkaPage.audio;
     },
 
+    // A control below the picture that does what its click asks.
+    control: function(id, click) {
+      var button = document.getElementById(id);
+      if (!button) return;
+      button.addEventListener('click', function(event) {
+        click();
+        // After a click the keys are the program's again, not the button's;
+        // a press from the keyboard keeps its place in the page's Tab order.
+        if (event.detail > 0) button.blur();
+      });
+    },
+
     start: function() {
       var canvas = document.getElementById('screen');
       obrobkaPage.context = canvas.getContext('2d', {alpha: false});
       obrobkaPage.viewContext = document.getElementById('screen-view').getContext('2d', {alpha: false});
       window.addEventListener('keydown', obrobkaPage.onKey, true);
       document.addEventListener('paste', obrobkaPage.onPaste);
-      var controls = [['download-results', obrobkaPage.downloadResults], ['save-picture', obrobkaPage.savePicture]];
-      controls.forEach(function(control) {
-        var button = document.getElementById(control[0]);
-        if (!button) return;
-        button.addEventListener('click', function(event) {
-          control[1]();
-          // After a click the keys are the program's again, not the
-          // button's; a press from the keyboard keeps its place in the
-          // page's Tab order.
-          if (event.detail > 0) button.blur();
-        });
-      });
+      obrobkaPage.control('download-results', obrobkaPage.downloadResults);
+      obrobkaPage.control('save-picture', obrobkaPage.savePicture);
+      obrobkaPass.start();
       obrobkaPage.startDataFiles();
       obrobkaPage.channel = new MessageChannel();
       obrobkaPage.channel.port1.onmessage = obrobkaPage.resume;
@@ -664,7 +688,8 @@ var LibraryObrobkaPage = {
   obrobka_web_ready__deps: ['$obrobkaPage'],
   obrobka_web_ready: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      Promise.all(obrobkaPage.fetched).then(function(contents) {
+      // (The address's pass read too: obrobka_web_link hands it over.)
+      Promise.all(obrobkaPage.fetched.concat([obrobkaPass.read])).then(function(contents) {
         var folder = obrobkaPage.folder;
         try {
           FS.mkdir(folder);
@@ -672,7 +697,7 @@ var LibraryObrobkaPage = {
           // There already.
         }
         FS.chdir(folder);
-        contents.forEach(function(bytes, i) {
+        contents.slice(0, obrobkaPage.files.length).forEach(function(bytes, i) {
           if (!bytes) return;
           try {
             FS.writeFile(folder + '/' + obrobkaPage.files[i], bytes);
