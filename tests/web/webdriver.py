@@ -12,6 +12,7 @@ when the browser failed to start; the browser's data folder goes with them.
 
 import base64
 import glob
+import itertools
 import json
 import os
 import re
@@ -28,6 +29,10 @@ from bidi import Input, end_group, start_group
 
 class WebDriverError(RuntimeError):
     pass
+
+
+# The number of each script run, in every tab and window.
+EVALUATIONS = itertools.count(1)
 
 
 def minibrowser():
@@ -239,15 +244,62 @@ class Tab(Input):
         if left:
             self.browser.switch(left[0])
 
+    # A script's run and the reading of its answer are two calls. On a
+    # loaded machine WebKitWebDriver now and then answers a call with an
+    # "unknown error" (its result not parsed) whether the script ran or not:
+    # the mark that a run leaves first tells which, so that no script runs
+    # twice, and the answer, kept in the page, may be read again.
+    RUN = """const done = arguments[arguments.length - 1];
+    const runs = window.testEvaluations || (window.testEvaluations = {});
+    runs[%(number)d] = {running: true};
+    (async () => JSON.stringify(await (
+%(expression)s
+    ) ?? null))().then(v => { runs[%(number)d] = {value: v}; },
+                       e => { runs[%(number)d] = {error: String(e && e.stack || e)}; }).then(() => done(true));"""
+    ANSWER = "const runs = window.testEvaluations; return runs && runs[%d] || null;"
+    FORGET = "delete window.testEvaluations[%d]; return true;"
+
     def evaluate(self, expression):
         """The expression's value, its promise awaited, through JSON."""
-        script = ("const done = arguments[arguments.length - 1];"
-                  " (async () => JSON.stringify(await (\n%s\n) ?? null))()"
-                  ".then(v => done({value: v}), e => done({error: String(e && e.stack || e)}));" % expression)
-        result = self.call("POST", "/execute/async", {"script": script, "args": []})
-        if not isinstance(result, dict) or "error" in result:
-            raise WebDriverError("%s: %s" % (expression.strip()[:200], result))
-        return json.loads(result["value"])
+        number = next(EVALUATIONS)
+        run = {"script": self.RUN % {"number": number, "expression": expression}, "args": []}
+        try:
+            self.call("POST", "/execute/async", run)
+        except WebDriverError as error:
+            if "unknown error" not in str(error):
+                raise
+            if self.answer(number) is None:
+                self.call("POST", "/execute/async", run)
+        deadline = time.monotonic() + 60
+        while True:
+            answer = self.answer(number)
+            if answer is None:
+                raise WebDriverError("%s: the page kept no answer (it was left)" % expression.strip()[:200])
+            if not answer.get("running"):
+                break
+            if time.monotonic() > deadline:
+                raise WebDriverError("%s: no answer within 60 s" % expression.strip()[:200])
+            time.sleep(0.05)
+        self.again_if_unparsed(lambda: self.call("POST", "/execute/sync", {"script": self.FORGET % number, "args": []}))
+        if "error" in answer:
+            raise WebDriverError("%s: %s" % (expression.strip()[:200], answer))
+        return json.loads(answer["value"])
+
+    def answer(self, number):
+        return self.again_if_unparsed(
+            lambda: self.call("POST", "/execute/sync", {"script": self.ANSWER % number, "args": []}))
+
+    @staticmethod
+    def again_if_unparsed(read):
+        """A call that only reads, asked again (twice at most) when the
+        driver answers it with an "unknown error"."""
+        for attempt in range(3):
+            try:
+                return read()
+            except WebDriverError as error:
+                if "unknown error" not in str(error) or attempt == 2:
+                    raise
+                time.sleep(0.3)
 
     # What the page has seen of the input so far: its keydown and
     # pointerdown events, counted from the first look on each page.
@@ -266,16 +318,8 @@ class Tab(Input):
         return base64.b64decode(self.call("GET", "/screenshot"))
 
     def input_seen(self):
-        """The count; on a loaded machine WebKitWebDriver now and then fails
-        the script with an "unknown error" (its result not parsed), and it is
-        run again (twice at most): it only reads."""
-        for attempt in range(3):
-            try:
-                return self.call("POST", "/execute/sync", {"script": self.SEEN, "args": []})
-            except WebDriverError as error:
-                if "unknown error" not in str(error) or attempt == 2:
-                    raise
-                time.sleep(0.3)
+        """The count (a read, asked again when the driver fails it)."""
+        return self.again_if_unparsed(lambda: self.call("POST", "/execute/sync", {"script": self.SEEN, "args": []}))
 
     def actions(self, *sources):
         """Performs the action sequences. On a loaded machine WebKitWebDriver
